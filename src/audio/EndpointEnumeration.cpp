@@ -1,0 +1,77 @@
+#include "audio/EndpointEnumeration.h"
+
+#include "audio/DeviceHolder.h"
+#include "base/Handles.h"
+
+using Microsoft::WRL::ComPtr;
+
+bool ReadFriendlyName(IMMDevice* ADevice, std::wstring& AName) {
+    ComPtr<IPropertyStore> store;
+    if (FAILED(ADevice->OpenPropertyStore(STGM_READ, &store)))
+        return false;
+    TPropVariant value;
+    if (FAILED(store->GetValue(MMDeviceApi::PKEY_Device_FriendlyName, value.Put())))
+        return false;
+    const PROPVARIANT& v = value.Get();
+    AName = (v.vt == VT_LPWSTR && v.pwszVal) ? std::wstring(v.pwszVal) : std::wstring();
+    return true;
+}
+
+void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameSink& ASetDefaultName) {
+    ADeviceList.Clear();
+
+    HRES = FCreator(MMDeviceApi::CLSID_MMDeviceEnumerator, MMDeviceApi::IID_IMMDeviceEnumerator,
+                    reinterpret_cast<void**>(FDeviceEnumerator.ReleaseAndGetAddressOf()));
+    if (FAILED(HRES)) {
+        FDeviceEnumerator.Reset();
+        return;
+    }
+    // The enumerator lives only for this refresh, also when a step below throws.
+    struct TReleaseEnumerator {
+        ComPtr<IMMDeviceEnumerator>& Enumerator;
+        ~TReleaseEnumerator() { Enumerator.Reset(); }
+    } releaseEnumerator{FDeviceEnumerator};
+
+    FDevices.Reset();
+    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE,
+                                                     &FDevices))) {
+        FDevices.Reset();
+        return;
+    }
+
+    UINT count = 0;
+    if (FAILED(FDevices->GetCount(&count)))
+        count = 0;
+
+    for (UINT i = 0; i < count; ++i) {
+        AddEndpoint(i, ADeviceList);
+        // The default is asked in every pass, whether or not this endpoint was listed.
+        QueryDefault(ASetDefaultName);
+    }
+}
+
+void TEndpointEnumeration::AddEndpoint(UINT AIndex, TStringList& ADeviceList) {
+    ComPtr<IMMDevice> device;
+    if (FAILED(FDevices->Item(AIndex, &device)))
+        return;
+    std::wstring name;
+    if (!ReadFriendlyName(device.Get(), name))
+        return;
+    LPWSTR rawId = nullptr;
+    if (FAILED(device->GetId(&rawId)))
+        return; // on failure the callee owns (and has freed) whatever it allocated
+    TCoTaskMemString id(rawId);
+    ADeviceList.Add(name, std::make_shared<TDeviceHolder>(name, std::move(id)));
+}
+
+void TEndpointEnumeration::QueryDefault(const TDefaultNameSink& ASetDefaultName) {
+    FDefaultDevice.Reset();
+    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(eRender, eMultimedia,
+                                                          &FDefaultDevice))) {
+        FDefaultDevice.Reset();
+        return;
+    }
+    std::wstring name;
+    if (ReadFriendlyName(FDefaultDevice.Get(), name))
+        ASetDefaultName(name);
+}

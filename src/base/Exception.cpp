@@ -1,0 +1,5 @@
+#include "base/Exception.h"
+
+#include "base/TextConversion.h"
+
+Exception::Exception(std::wstring AMessage) : FMessage(std::move(AMessage)), FNarrow(ToUtf8(FMessage)) {}

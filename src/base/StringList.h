@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/Object.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// An ordered list of strings, each with an optional attached object. Attached objects are held by
+// counted references, so an object stays alive for as long as any list (or anyone else) refers
+// to it, and clearing a list never leaves another holder with a dangling object.
+class TStringList {
+public:
+    using TObjectRef = std::shared_ptr<TObject>;
+
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    bool IsEmpty() const noexcept { return FItems.empty(); }
+
+    int Add(std::wstring AString, TObjectRef AObject = nullptr);
+    void Insert(int AIndex, std::wstring AString, TObjectRef AObject = nullptr);
+    void Delete(int AIndex);
+    void Clear() noexcept { FItems.clear(); }
+    void Assign(const TStringList& ASource) { FItems = ASource.FItems; }
+
+    const std::wstring& Strings(int AIndex) const;
+    void SetString(int AIndex, std::wstring AString);
+    const TObjectRef& Objects(int AIndex) const;
+
+    // Index of the first exact match, -1 when there is none.
+    int IndexOf(const std::wstring& AString) const noexcept;
+
+private:
+    struct TItem {
+        std::wstring String;
+        TObjectRef Object;
+    };
+
+    void CheckIndex(int AIndex, int ALimit) const;
+
+    std::vector<TItem> FItems;
+};

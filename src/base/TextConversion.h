@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 <-> UTF-16 through the system's converters; invalid input is replaced, never thrown on.
+std::string ToUtf8(std::wstring_view AText);
+std::wstring FromUtf8(std::string_view AText);

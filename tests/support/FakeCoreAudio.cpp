@@ -1,0 +1,192 @@
+#include "support/FakeCoreAudio.h"
+
+#include <wrl/client.h>
+
+#include <atomic>
+#include <cstring>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// IUnknown for one interface, counting itself in the system's LiveObjects.
+template <typename I> class TFakeObject : public I {
+public:
+    explicit TFakeObject(std::shared_ptr<TFakeAudioSystem> ASystem) : FSystem(std::move(ASystem)) {
+        ++FSystem->LiveObjects;
+    }
+    TFakeObject(const TFakeObject&) = delete;
+    TFakeObject& operator=(const TFakeObject&) = delete;
+    virtual ~TFakeObject() { --FSystem->LiveObjects; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
+        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, __uuidof(I))) {
+            *AObject = static_cast<I*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *AObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++FReferences); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const long left = --FReferences;
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+protected:
+    std::shared_ptr<TFakeAudioSystem> FSystem;
+
+private:
+    std::atomic<long> FReferences{1};
+};
+
+wchar_t* CoTaskCopy(const std::wstring& AText) {
+    const size_t bytes = (AText.size() + 1) * sizeof(wchar_t);
+    auto* copy = static_cast<wchar_t*>(CoTaskMemAlloc(bytes));
+    std::memcpy(copy, AText.c_str(), bytes);
+    return copy;
+}
+
+class TFakePropertyStore final : public TFakeObject<IPropertyStore> {
+public:
+    TFakePropertyStore(std::shared_ptr<TFakeAudioSystem> ASystem, size_t AIndex)
+        : TFakeObject(std::move(ASystem)), FIndex(AIndex) {}
+
+    HRESULT STDMETHODCALLTYPE GetCount(DWORD* ACount) override {
+        *ACount = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetAt(DWORD, PROPERTYKEY*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY AKey, PROPVARIANT* AValue) override {
+        PropVariantInit(AValue);
+        const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
+        if (FAILED(endpoint.NameResult))
+            return endpoint.NameResult;
+        if (!IsEqualGUID(AKey.fmtid, MMDeviceApi::PKEY_Device_FriendlyName.fmtid) ||
+            AKey.pid != MMDeviceApi::PKEY_Device_FriendlyName.pid)
+            return S_OK;
+        if (endpoint.NameHasText) {
+            AValue->vt = VT_LPWSTR;
+            AValue->pwszVal = CoTaskCopy(endpoint.Name);
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetValue(REFPROPERTYKEY, REFPROPVARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Commit() override { return E_NOTIMPL; }
+
+private:
+    size_t FIndex;
+};
+
+class TFakeDevice final : public TFakeObject<IMMDevice> {
+public:
+    TFakeDevice(std::shared_ptr<TFakeAudioSystem> ASystem, size_t AIndex)
+        : TFakeObject(std::move(ASystem)), FIndex(AIndex) {}
+
+    HRESULT STDMETHODCALLTYPE Activate(REFIID, DWORD, PROPVARIANT*, void**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD AMode, IPropertyStore** AStore) override {
+        *AStore = nullptr;
+        FSystem->LastStoreMode = AMode;
+        const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
+        if (FAILED(endpoint.StoreResult))
+            return endpoint.StoreResult;
+        *AStore = new TFakePropertyStore(FSystem, FIndex);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetId(LPWSTR* AId) override {
+        *AId = nullptr;
+        const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
+        if (FAILED(endpoint.IdResult))
+            return endpoint.IdResult;
+        *AId = CoTaskCopy(endpoint.Id);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetState(DWORD* AState) override {
+        *AState = DEVICE_STATE_ACTIVE;
+        return S_OK;
+    }
+
+private:
+    size_t FIndex;
+};
+
+class TFakeCollection final : public TFakeObject<IMMDeviceCollection> {
+public:
+    using TFakeObject::TFakeObject;
+
+    HRESULT STDMETHODCALLTYPE GetCount(UINT* ACount) override {
+        *ACount = 0;
+        if (FAILED(FSystem->CountResult))
+            return FSystem->CountResult;
+        *ACount = static_cast<UINT>(FSystem->Endpoints.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(UINT AIndex, IMMDevice** ADevice) override {
+        *ADevice = nullptr;
+        if (AIndex >= FSystem->Endpoints.size())
+            return E_INVALIDARG;
+        if (FAILED(FSystem->Endpoints[AIndex].ItemResult))
+            return FSystem->Endpoints[AIndex].ItemResult;
+        *ADevice = new TFakeDevice(FSystem, AIndex);
+        return S_OK;
+    }
+};
+
+class TFakeEnumerator final : public TFakeObject<IMMDeviceEnumerator> {
+public:
+    using TFakeObject::TFakeObject;
+
+    HRESULT STDMETHODCALLTYPE EnumAudioEndpoints(EDataFlow AFlow, DWORD AMask,
+                                                 IMMDeviceCollection** ADevices) override {
+        *ADevices = nullptr;
+        FSystem->LastEnumFlow = AFlow;
+        FSystem->LastEnumMask = AMask;
+        if (FAILED(FSystem->EnumResult))
+            return FSystem->EnumResult;
+        *ADevices = new TFakeCollection(FSystem);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow AFlow, ERole ARole, IMMDevice** ADevice) override {
+        *ADevice = nullptr;
+        ++FSystem->DefaultQueries;
+        FSystem->LastDefaultFlow = AFlow;
+        FSystem->LastDefaultRole = ARole;
+        if (FSystem->OnDefaultQuery)
+            FSystem->OnDefaultQuery(FSystem->DefaultQueries);
+        const int index = FSystem->DefaultIndex;
+        if (index < 0 || static_cast<size_t>(index) >= FSystem->Endpoints.size())
+            return E_NOTFOUND;
+        *ADevice = new TFakeDevice(FSystem, static_cast<size_t>(index));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
+        return E_NOTIMPL;
+    }
+};
+
+} // namespace
+
+TComCreator TFakeAudioSystem::Creator() {
+    // The creator must not keep the system alive through itself; tests own the system.
+    return [this](REFCLSID AClassId, REFIID AInterfaceId, void** AObject) -> HRESULT {
+        *AObject = nullptr;
+        if (!IsEqualCLSID(AClassId, MMDeviceApi::CLSID_MMDeviceEnumerator))
+            return REGDB_E_CLASSNOTREG;
+        if (!IsEqualIID(AInterfaceId, MMDeviceApi::IID_IMMDeviceEnumerator))
+            return E_NOINTERFACE;
+        if (FAILED(CreateResult))
+            return CreateResult;
+        ++EnumeratorsCreated;
+        // A non-owning shared_ptr: the test's system outlives every object made from it.
+        std::shared_ptr<TFakeAudioSystem> self(std::shared_ptr<TFakeAudioSystem>{}, this);
+        *AObject = new TFakeEnumerator(self);
+        return S_OK;
+    };
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// Fake Core Audio objects handed out through the program's replaceable COM creator, for the
+// paths that the real device layer cannot be made to take: a call failing at one exact step,
+// the default changing halfway through a refresh.
+#include "audio/ComCreator.h"
+#include "audio/MMDeviceApi.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TFakeEndpoint {
+    std::wstring Name;
+    std::wstring Id;
+    HRESULT ItemResult = S_OK;  // IMMDeviceCollection::Item for this endpoint
+    HRESULT StoreResult = S_OK; // IMMDevice::OpenPropertyStore
+    HRESULT NameResult = S_OK;  // IPropertyStore::GetValue
+    HRESULT IdResult = S_OK;    // IMMDevice::GetId
+    bool NameHasText = true;    // false: the name value arrives as VT_EMPTY
+};
+
+// The state of a pretend audio system, shared by every fake object made from it.
+struct TFakeAudioSystem {
+    std::vector<TFakeEndpoint> Endpoints;
+    int DefaultIndex = -1; // -1: GetDefaultAudioEndpoint fails (no default)
+
+    HRESULT CreateResult = S_OK; // creating the enumerator
+    HRESULT EnumResult = S_OK;   // EnumAudioEndpoints
+    HRESULT CountResult = S_OK;  // IMMDeviceCollection::GetCount
+
+    // Counters the tests read.
+    int EnumeratorsCreated = 0;
+    int DefaultQueries = 0;
+    int LastDefaultFlow = -1, LastDefaultRole = -1;
+    int LastEnumFlow = -1;
+    DWORD LastEnumMask = 0, LastStoreMode = 0xFFFFFFFF;
+    int LiveObjects = 0; // fake COM objects not yet released
+
+    // Runs at every default query, before it answers (to change the default mid-refresh).
+    std::function<void(int AQueryNumber)> OnDefaultQuery;
+
+    // What the program's creator hands out: the fake enumerator for its class, failure otherwise.
+    TComCreator Creator();
+};

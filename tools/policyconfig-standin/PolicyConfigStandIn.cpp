@@ -1,0 +1,123 @@
+// Stand-in for the system's audio policy-configuration object, for Wine.
+//
+// Wine reads its default playback endpoint from HKCU\Software\Wine\Drivers\winepulse.drv,
+// value DefaultOutput (the endpoint id), at every query. Entry 14 of the interface stores the id
+// it is given there, so the program's switch runs for real; it also records the id and role it
+// received under HKCU\Software\Tonelatch\PolicyConfigStandIn, so tests can check that the call
+// reached this entry with the right arguments. Every other entry answers E_NOTIMPL.
+#include "audio/PolicyConfig.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cwchar>
+#include <new>
+
+namespace {
+
+std::atomic<long> GObjects{0};
+
+constexpr wchar_t KDriverKey[] = L"Software\\Wine\\Drivers\\winepulse.drv";
+constexpr wchar_t KRecordKey[] = L"Software\\Tonelatch\\PolicyConfigStandIn";
+
+LSTATUS WriteText(const wchar_t* AKey, const wchar_t* AName, const wchar_t* AValue) {
+    const DWORD bytes = static_cast<DWORD>((wcslen(AValue) + 1) * sizeof(wchar_t));
+    return RegSetKeyValueW(HKEY_CURRENT_USER, AKey, AName, REG_SZ, AValue, bytes);
+}
+
+class TPolicyConfigStandIn final : public IPolicyConfig {
+public:
+    TPolicyConfigStandIn() { ++GObjects; }
+    TPolicyConfigStandIn(const TPolicyConfigStandIn&) = delete;
+    TPolicyConfigStandIn& operator=(const TPolicyConfigStandIn&) = delete;
+    virtual ~TPolicyConfigStandIn() { --GObjects; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
+        if (!AObject)
+            return E_POINTER;
+        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, PolicyConfig::IID_IPolicyConfig)) {
+            *AObject = static_cast<IPolicyConfig*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *AObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++FReferences); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const long left = --FReferences;
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    HRESULT STDMETHODCALLTYPE Unused04() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused05() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused06() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused07() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused08() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused09() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused10() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused11() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused12() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Unused13() override { return E_NOTIMPL; }
+
+    HRESULT STDMETHODCALLTYPE MakeDefaultEndpoint(LPCWSTR ADeviceId, ERole ARole) override {
+        if (!ADeviceId)
+            return E_POINTER;
+        const DWORD role = static_cast<DWORD>(ARole);
+        RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"LastRole", REG_DWORD, &role, sizeof role);
+        WriteText(KRecordKey, L"LastDeviceId", ADeviceId);
+        return HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
+    }
+
+private:
+    std::atomic<long> FReferences{1};
+};
+
+class TClassFactory final : public IClassFactory {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
+        if (!AObject)
+            return E_POINTER;
+        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, IID_IClassFactory)) {
+            *AObject = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *AObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The factory is a static object: counting does not decide its life.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* AOuter, REFIID AId, void** AObject) override {
+        if (!AObject)
+            return E_POINTER;
+        *AObject = nullptr;
+        if (AOuter)
+            return CLASS_E_NOAGGREGATION;
+        auto* object = new (std::nothrow) TPolicyConfigStandIn();
+        if (!object)
+            return E_OUTOFMEMORY;
+        const HRESULT result = object->QueryInterface(AId, AObject);
+        object->Release();
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL ALock) override {
+        ALock ? ++GObjects : --GObjects;
+        return S_OK;
+    }
+};
+
+TClassFactory GFactory;
+
+} // namespace
+
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID AClassId, REFIID AId, void** AObject) {
+    if (!IsEqualCLSID(AClassId, PolicyConfig::CLSID_PolicyConfig))
+        return CLASS_E_CLASSNOTAVAILABLE;
+    return GFactory.QueryInterface(AId, AObject);
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return GObjects == 0 ? S_OK : S_FALSE; }

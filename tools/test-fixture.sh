@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The test run's surroundings, as a ctest fixture:
+#   tools/test-fixture.sh up BUILD_DIR STANDIN_DLL   Wine prefix ready, wineserver kept running,
+#                                                    PulseAudio with its null sinks started
+#   tools/test-fixture.sh down BUILD_DIR             both stopped again
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+action=$1 build=$2
+prefix=$build/wine/prefix runtime=$build/wine/runtime
+case $action in
+up)
+  # A server left over from an interrupted run would keep the old state: start clean.
+  (source "$here/wine-env.sh" "$prefix" "$runtime" && wineserver -k 2>/dev/null) || true
+  "$here/pulse.sh" start "$runtime"
+  "$here/wine-prefix.sh" "$prefix" "$runtime" null "${3:-}"
+  source "$here/wine-env.sh" "$prefix" "$runtime"
+  # A server that stays up between test programs makes each start faster; wait for the one the
+  # set-up left behind to go first. Daemons must not hold ctest's output pipe open.
+  wineserver -w
+  wineserver -p </dev/null >/dev/null 2>&1
+  ;;
+down)
+  source "$here/wine-env.sh" "$prefix" "$runtime"
+  wineserver -k 2>/dev/null || true
+  "$here/pulse.sh" stop "$runtime"
+  ;;
+esac

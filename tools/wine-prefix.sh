@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Creates the Wine prefix once and sets its graphics driver.
+#   tools/wine-prefix.sh PREFIX_DIR RUNTIME_DIR null|x11 [STANDIN_DLL]
+# "null" lets windows, menus and dialogs work with no display (tests); "x11" draws on $DISPLAY.
+# With STANDIN_DLL the policy-configuration stand-in is registered in the prefix.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$1 runtime=$2 graphics=$3 standin=${4:-}
+source "$here/wine-env.sh" "$prefix" "$runtime"
+mkdir -p "$(dirname "$prefix")"
+
+exec 9>"$prefix.lock"
+flock 9
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "wine-prefix: creating $prefix"
+  wine wineboot -i </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
+  wineserver -w
+fi
+if [ "$graphics" = null ]; then
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+else
+  wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f </dev/null >/dev/null 2>&1 || true
+fi
+if [ -n "$standin" ]; then
+  "$here/policyconfig-standin/register.sh" "$standin"
+fi
+exit 0
