@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/Artwork.h"
+#include "ui/Form.h"
+#include "ui/Label.h"
+#include "ui/LinkLabel.h"
+#include "ui/PictureButton.h"
+
+// The About window: title, version, a description, the maker's site and a donation button.
+// Created hidden at start; shown by the About command; closing hides it.
+class TAboutForm : public TForm {
+public:
+    // AExecutable: the file whose version is shown (the running program's).
+    TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecutable);
+
+    void cxImage3Click();
+
+    TPictureButton cxImage1;
+    TLabel lblTitle;
+    TLabel RzLabel2;
+    TLabel RzLabel3;
+    TLabel lblVersion;
+    TLabel RzLabel4;
+    TSignature cxImage2;
+    TDonateButton cxImage3;
+    TLinkLabel RzURLLabel1;
+
+    // The description, paragraphs as written by the maker; line breaks are carriage returns.
+    static const std::wstring& Description();
+
+private:
+    const TAppSettings& FSettings;
+};

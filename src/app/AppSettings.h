@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The program's built-in settings, kept in one place.
+struct TAppSettings {
+    // Caption of the main window, title of every balloon, name of the autostart entry.
+    std::wstring Title = L"Quillmere Tonelatch";
+    std::wstring StyleName = L"Obsidian";
+    std::wstring MakerWebAddress = L"https://tonelatch.example.com/";
+    std::wstring DonationAddress =
+        L"https://www.paypal.com/cgi-bin/webscr?cmd=_s-xclick&hosted_button_id=PLACEHOLDER00";
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/Control.h"
+
+#include <functional>
+
+// The donation button: our own design, an orange pill with "Donate" and a heart. Hand cursor.
+class TDonateButton : public TControl {
+public:
+    TDonateButton(TControlParent& AParent, POINT APosition);
+
+    std::function<void()> OnClick;
+    void Click() {
+        if (OnClick)
+            OnClick();
+    }
+
+protected:
+    LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+};
+
+// A white flourish under the About text, as a signature.
+class TSignature : public TControl {
+public:
+    TSignature(TControlParent& AParent, POINT APosition);
+
+protected:
+    LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+};

@@ -1,0 +1,228 @@
+#include "app/MainForm.h"
+
+#include "app/AboutForm.h"
+#include "app/ComResult.h"
+#include "app/ResourceIds.h"
+#include "audio/PolicyConfig.h"
+#include "lib/Lib.h"
+#include "ui/Images.h"
+
+#include <wrl/client.h>
+
+namespace {
+
+constexpr SIZE KClientSize{301, 401};
+constexpr UINT KBalloonSeconds = 10;
+
+const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
+const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
+const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
+
+} // namespace
+
+TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
+    : TForm(L"TonelatchMainForm", KClientSize),
+      gboxDevices(*this, {0, 0, 301, 160}, KItemFont),
+      gboxSettings(*this, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
+      cbStartWithWindows(gboxSettings, {8, 44, 8 + 112, 44 + 15}, L"Start with Windows"),
+      RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
+      RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications", true),
+      RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others", true),
+      cxImage1(gboxSettings, {7, 159}),
+      btnAbout(gboxSettings, {178, 161, 178 + 97, 161 + 41}, L"About", KLargeFont),
+      RzURLLabel1(*this, {3, 379, 3 + 295, 379 + 19}, ASettings.MakerWebAddress, KLargeFont),
+      RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices), FSettings(ASettings), FEndpoints(ACreator),
+      FCreator(std::move(ACreator)) {
+    cbStartWithWindows.SetHint(L"When checked, the Tonelatch will start automatically when Windows is started.");
+    RzLabel1.SetHint(L"I will continue to develop this application with new features, and if you donate a buck or "
+                     L"two development will be faster. The more donations more features are likely to be "
+                     L"included in the 'free' version.");
+    RzCheckBox1.SetHint(L"When checked, the application will listen for if default audio playback device is "
+                        L"changed and notify you if that happens");
+    RzCheckBox2.SetHint(L"When checked, the application will monitor if the default audio playback device is "
+                        L"changed and if it is, revert back to the last one you selected in Tonelatch.");
+    cxImage1.SetHint(L"Donate a buck or two...");
+    RegisterHints();
+    MakeMenuPictures();
+    BuildFixedMenu();
+    WireEvents();
+
+    // What the window does when it is created, in this order.
+    RefreshDeviceList();
+    SetCaption(FSettings.Title);
+    PlaceAtWorkAreaCorner();
+    // A nested, counted initialisation of the thread's apartment, balanced when the window goes.
+    FComInitialized = SUCCEEDED(CoInitialize(nullptr));
+}
+
+TMainForm::~TMainForm() {
+    if (FComInitialized)
+        CoUninitialize();
+}
+
+void TMainForm::MakeMenuPictures() {
+    const int size = GetSystemMetricsForDpi(SM_CXSMICON, DpiOf(Handle()));
+    FSettingsPicture = IconToMenuBitmap(LoadIconResource(IDI_GEARS, size, size).get(), size);
+    FDonatePicture = IconToMenuBitmap(LoadIconResource(IDI_DOLLAR, size, size).get(), size);
+    FAboutPicture = IconToMenuBitmap(LoadIconResource(IDI_INFORMATION_SIGN, size, size).get(), size);
+}
+
+void TMainForm::BuildFixedMenu() {
+    auto action = [](void (TMainForm::*AHandler)(), TMainForm* AForm) {
+        return [AHandler, AForm](TMenuItem&) { (AForm->*AHandler)(); };
+    };
+    popAudioDevices.Add({.IsSeparator = true});
+    FSettingsItem = &popAudioDevices.Add({.Caption = L"Settings", .Picture = FSettingsPicture.get(),
+                         .OnClick = action(&TMainForm::actSettingsExecute, this)});
+    popAudioDevices.Add({.IsSeparator = true});
+    FDonateItem = &popAudioDevices.Add({.Caption = L"Donate", .Picture = FDonatePicture.get(),
+                         .OnClick = action(&TMainForm::actDonateExecute, this)});
+    FAboutItem = &popAudioDevices.Add({.Caption = L"About", .Picture = FAboutPicture.get(),
+                         .OnClick = action(&TMainForm::actAboutExecute, this)});
+    popAudioDevices.Add({.IsSeparator = true});
+    popAudioDevices.Add({.Caption = L"Quit", .OnClick = action(&TMainForm::actQuitExecute, this)});
+}
+
+void TMainForm::WireEvents() {
+    gboxDevices.OnChanging = [this](int ANewIndex, bool& AAllow) { gboxDevicesChanging(ANewIndex, AAllow); };
+    cxImage1.OnClick = [this] { cxImage1Click(); };
+    btnAbout.OnClick = [this] { btnAboutClick(); };
+    RzURLLabel1.OnClick = [this] {
+        TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.MakerWebAddress, L"", L"", L"open");
+    };
+    popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
+    RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
+    RzTrayIcon.OnMinimizeApp = [this] { RzTrayIconMinimizeApp(); };
+    RzTrayIcon.OnRestoreApp = [this] { RzTrayIconRestoreApp(); };
+}
+
+// ---- devices ------------------------------------------------------------------------------
+
+void TMainForm::RefreshDeviceList() {
+    FEndpoints.Refresh(FDeviceList, [this](const std::wstring& AName) { SetDefaultDeviceName(AName); });
+}
+
+void TMainForm::SetDefaultDeviceName(const std::wstring& AName) {
+    if (AName == FDefaultDeviceName)
+        return;
+    const std::wstring announcement =
+        (FDefaultDeviceName.empty() ? L"Default audio playback: " : L"New default audio playback: ") + AName;
+    RzTrayIcon.ShowBalloonHint(FSettings.Title, announcement, TBalloonIcon::biInfo, KBalloonSeconds);
+    FDefaultDeviceName = AName;
+    RzTrayIcon.SetHint(L"Current Audio: " + AName);
+}
+
+void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
+    // Nested and counted; deliberately not balanced, the apartment lives as long as the thread.
+    (void)CoInitialize(nullptr);
+    Microsoft::WRL::ComPtr<IPolicyConfig> policy;
+    if (!CheckComResult(FCreator(PolicyConfig::CLSID_PolicyConfig, PolicyConfig::IID_IPolicyConfig,
+                                 reinterpret_cast<void**>(policy.GetAddressOf()))))
+        return;
+    if (CheckComResult(policy->MakeDefaultEndpoint(AHolder.DeviceId(), eConsole)))
+        RzTrayIconRestoreApp();
+    else
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, L"Oh, no, switching your default audio playback device failed.",
+                                   TBalloonIcon::biError, KBalloonSeconds);
+}
+
+// ---- tray icon and menu -------------------------------------------------------------------
+
+void TMainForm::RzTrayIconLButtonDown() {
+    if (!IsVisible)
+        RzTrayIcon.RestoreApp();
+    else
+        RzTrayIcon.MinimizeApp();
+}
+
+void TMainForm::RzTrayIconMinimizeApp() { IsVisible = false; }
+
+void TMainForm::RzTrayIconRestoreApp() {
+    IsVisible = true;
+    gboxDevices.SetEnabled(false);
+    // The group is enabled again however the refill ends: while disabled it starts no switch.
+    struct TEnableAgain {
+        TRadioGroup& Group;
+        ~TEnableAgain() { Group.SetEnabled(true); }
+    } enableAgain{gboxDevices};
+    RefreshDeviceList();
+    gboxDevices.SetItems(FDeviceList);
+    const TStringList& items = gboxDevices.Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) == CSTR_EQUAL) {
+            gboxDevices.SetItemIndex(i);
+            break;
+        }
+}
+
+void TMainForm::popAudioDevicesPopup() {
+    RefreshDeviceList();
+    for (int i = 0; i < popAudioDevices.Count();) {
+        if (popAudioDevices.Items(i).Tag != 0)
+            popAudioDevices.Delete(i);
+        else
+            ++i;
+    }
+    std::wstring defaultName;
+    const bool known = FEndpoints.DefaultDevice() && ReadFriendlyName(FEndpoints.DefaultDevice().Get(), defaultName);
+    for (int i = 0; i < FDeviceList.Count(); ++i)
+        popAudioDevices.Insert(i, {.Caption = FDeviceList.Strings(i),
+                                   .Tag = i + 1,
+                                   .Checked = known && FDeviceList.Strings(i) == defaultName,
+                                   .OnClick = [this](TMenuItem& ASender) { DeviceMenuItemClick(ASender); }});
+}
+
+void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
+    // The entry's tag indexes the device list refreshed when this menu opened.
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(FDeviceList.Objects(static_cast<int>(ASender.Tag - 1)));
+    SwitchDefaultDevice(*holder);
+}
+
+void TMainForm::gboxDevicesChanging(int ANewIndex, bool& AAllowChange) {
+    AAllowChange = true;
+    if (!gboxDevices.Enabled())
+        return;
+    // Keep the holder alive through the switch, which refills the group.
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(gboxDevices.Items().Objects(ANewIndex));
+    SwitchDefaultDevice(*holder);
+}
+
+// ---- window -------------------------------------------------------------------------------
+
+void TMainForm::CloseQuery(bool& ACanClose) {
+    RzTrayIcon.MinimizeApp();
+    ACanClose = false;
+}
+
+LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (AMessage == WM_DPICHANGED) {
+        const LRESULT result = TForm::HandleMessage(AMessage, AWParam, ALParam);
+        // Menu pictures at the new size; the menu takes them when it next opens.
+        MakeMenuPictures();
+        FSettingsItem->Picture = FSettingsPicture.get();
+        FDonateItem->Picture = FDonatePicture.get();
+        FAboutItem->Picture = FAboutPicture.get();
+        return result;
+    }
+    return TForm::HandleMessage(AMessage, AWParam, ALParam);
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+void TMainForm::actQuitExecute() {
+    if (TLib::Confirmation(L"Are you sure you want to quit?"))
+        PostQuitMessage(0);
+}
+
+void TMainForm::actAboutExecute() {
+    if (FAboutForm) {
+        FAboutForm->Show();
+        FAboutForm->BringToFront();
+    }
+}
+
+void TMainForm::actSettingsExecute() { RzTrayIcon.RestoreApp(); }
+
+void TMainForm::actDonateExecute() {
+    TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.DonationAddress, L"", L"", L"open", true);
+}

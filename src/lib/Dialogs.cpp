@@ -1,0 +1,77 @@
+#include "lib/Lib.h"
+
+#include <oleauto.h>
+
+#include <cmath>
+
+namespace {
+
+TLib::TMessagePresenter& Presenter() {
+    static TLib::TMessagePresenter presenter = ShowMessageDialog;
+    return presenter;
+}
+
+const TDialogButton KYes{L"&Yes", mrYes}, KNo{L"&No", mrNo}, KCancel{L"Cancel", mrCancel}, KOk{L"OK", mrOk};
+
+void ShowSimple(const std::wstring& ACaption, TDialogIcon AIcon, const std::wstring& AMessage) {
+    TLib::ShowMessage({.Caption = ACaption, .Text = AMessage, .Icon = AIcon, .Buttons = {KOk},
+                       .DefaultResult = mrOk, .EscapeResult = mrOk});
+}
+
+std::wstring FormatSystemDateTime(TDateTime AValue) {
+    // Days since 1899-12-30 to a SYSTEMTIME, through the OLE date conversion.
+    SYSTEMTIME time{};
+    VariantTimeToSystemTime(AValue.Value, &time);
+    wchar_t date[128]{}, clock[128]{};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128, nullptr);
+    std::wstring text = date;
+    double whole = 0;
+    if (std::modf(AValue.Value, &whole) != 0.0) {
+        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 128);
+        text += L" ";
+        text += clock;
+    }
+    return text;
+}
+
+} // namespace
+
+TLib::TMessagePresenter TLib::SetMessagePresenter(TMessagePresenter APresenter) {
+    TMessagePresenter previous = std::move(Presenter());
+    Presenter() = APresenter ? std::move(APresenter) : TMessagePresenter(ShowMessageDialog);
+    return previous;
+}
+
+int TLib::ShowMessage(const TMessageDialogSpec& ASpec) { return Presenter()(ASpec); }
+
+TModalResult TLib::Confirmation(const std::wstring& AMessage, bool ACancelButton) {
+    TMessageDialogSpec spec{.Caption = L"Confirm", .Text = AMessage, .Icon = TDialogIcon::diQuestion,
+                            .Buttons = {KYes, KNo}, .DefaultResult = mrYes, .EscapeResult = mrNo};
+    if (ACancelButton) {
+        spec.Buttons.push_back(KCancel);
+        spec.EscapeResult = mrCancel;
+    }
+    return ShowMessage(spec);
+}
+
+bool TLib::Confirmation(const std::wstring& AMessage) { return Confirmation(AMessage, false) == mrYes; }
+
+void TLib::Error(const std::wstring& AMessage) { ShowSimple(L"Error", TDialogIcon::diError, AMessage); }
+void TLib::Information(const std::wstring& AMessage) {
+    ShowSimple(L"Information", TDialogIcon::diInformation, AMessage);
+}
+void TLib::Warning(const std::wstring& AMessage) { ShowSimple(L"Warning", TDialogIcon::diWarning, AMessage); }
+
+void TLib::DebugMessage(const std::wstring& AMessage) { Information(AMessage); }
+void TLib::DebugMessage(int32_t AMessage) { Information(std::to_wstring(AMessage)); }
+void TLib::DebugMessage(TDateTime AMessage) { Information(FormatSystemDateTime(AMessage)); }
+
+void TLib::WaitCursor() {
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    Sleep(0); // lets the change show at once
+}
+
+void TLib::DefaultCursor() {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    Sleep(0);
+}

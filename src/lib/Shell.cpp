@@ -1,0 +1,63 @@
+#include "lib/Lib.h"
+
+#include "base/Handles.h"
+
+#include <shellapi.h>
+
+namespace {
+
+NativeUInt SystemShellExecute(HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
+                              const std::wstring& AParams, const std::wstring& AFolder, int AShowCommand) {
+    return reinterpret_cast<NativeUInt>(ShellExecuteW(AParent, AVerb.c_str(), AFile.c_str(), AParams.c_str(),
+                                                      AFolder.c_str(), AShowCommand));
+}
+
+TLib::TShellExecutor& ShellExecutor() {
+    static TLib::TShellExecutor executor = SystemShellExecute;
+    return executor;
+}
+
+} // namespace
+
+TLib::TShellExecutor TLib::SetShellExecutor(TShellExecutor AExecutor) {
+    TShellExecutor previous = std::move(ShellExecutor());
+    ShellExecutor() = AExecutor ? std::move(AExecutor) : TShellExecutor(SystemShellExecute);
+    return previous;
+}
+
+NativeUInt TLib::Execute(NativeUInt AHandle, const std::wstring& AApplication, const std::wstring& AParams,
+                         const std::wstring& AWorkFolder, const std::wstring& AVerb, bool AShow) {
+    // The shell may hand the request to COM-based extensions: it wants an apartment without OLE 1
+    // DDE, released again whatever the outcome.
+    TComInitialization com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    return ShellExecutor()(reinterpret_cast<HWND>(AHandle), AVerb, AApplication, AParams, AWorkFolder,
+                           AShow ? SW_SHOWNORMAL : SW_HIDE);
+}
+
+NativeUInt TLib::Execute(NativeUInt AHandle, const std::wstring& AApplication, const std::wstring& AParams,
+                         const std::wstring& AWorkFolder, const std::wstring& AVerb) {
+    return Execute(AHandle, AApplication, AParams, AWorkFolder, AVerb, true);
+}
+
+int32_t TLib::ExecuteApp(const std::wstring& AApplication, const std::wstring& AArguments,
+                         const std::wstring& AWorkFolder, bool AShow, bool AWaitForCompletion, int32_t ATimeOut) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(AShow ? SW_SHOWNORMAL : SW_HIDE);
+    // The blank stays also when there are no arguments; the system takes the program from the
+    // command line, so the caller quotes a path with blanks.
+    std::wstring commandLine = AApplication + L" " + AArguments;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                        AWorkFolder.empty() ? nullptr : AWorkFolder.c_str(), &startup, &process))
+        return 0;
+    const TUniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    if (!AWaitForCompletion)
+        return 1;
+    WaitForSingleObject(process.hProcess, static_cast<DWORD>(ATimeOut));
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode); // STILL_ACTIVE (259) while it runs
+    TerminateProcess(process.hProcess, 1);
+    return static_cast<int32_t>(exitCode);
+}

@@ -1,0 +1,110 @@
+#include "ui/Form.h"
+
+#include "ui/Panel.h"
+#include "ui/Style.h"
+
+namespace {
+
+constexpr DWORD KFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD KFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+} // namespace
+
+TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont)
+    : FClientSize96(AClientSize96), FFont(std::move(AFont)) {
+    CreateHandle({.ClassName = AClassName.c_str(), .ExStyle = KFormExStyle, .Style = KFormStyle,
+                  .Bounds = {0, 0, AClientSize96.cx, AClientSize96.cy}});
+    ApplyDarkTitleBar(Handle());
+    FHints = std::make_unique<THints>(Handle());
+    ApplyDpi(DpiOf(Handle()), nullptr);
+}
+
+std::wstring TForm::Caption() const {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TForm::SetCaption(const std::wstring& ACaption) { SetWindowTextW(Handle(), ACaption.c_str()); }
+
+void TForm::Show() { ShowWindow(Handle(), SW_SHOW); }
+void TForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+void TForm::BringToFront() {
+    if (IsIconic(Handle()))
+        ShowWindow(Handle(), SW_RESTORE);
+    SetForegroundWindow(Handle());
+    BringWindowToTop(Handle());
+}
+
+SIZE TForm::OuterSize() const {
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void TForm::PlaceAtWorkAreaCorner() {
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const SIZE outer = OuterSize();
+    const int left = (workArea.right - workArea.left) - outer.cx - 5;
+    const int top = (workArea.bottom - workArea.top) - outer.cy - 5;
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::RegisterHints() { RegisterHintsOf(*this); }
+
+void TForm::RegisterHintsOf(const TControlParent& AParent) {
+    for (TControl* control : AParent.Controls()) {
+        if (!control->Hint().empty())
+            FHints->Add(control->Handle(), control->Hint());
+        if (auto* panel = dynamic_cast<const TPanel*>(control))
+            RegisterHintsOf(*panel);
+    }
+}
+
+void TForm::CloseQuery(bool& ACanClose) { ACanClose = true; }
+
+void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
+    RECT outer{0, 0, Scale(FClientSize96.cx, ADpi), Scale(FClientSize96.cy, ADpi)};
+    AdjustWindowRectExForDpi(&outer, KFormStyle, FALSE, KFormExStyle, ADpi);
+    int left = 0, top = 0;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE;
+    if (ASuggested) {
+        left = ASuggested->left;
+        top = ASuggested->top;
+        flags &= ~static_cast<UINT>(SWP_NOMOVE);
+    }
+    SetWindowPos(Handle(), nullptr, left, top, outer.right - outer.left, outer.bottom - outer.top, flags);
+    ApplyDpiToControls(ADpi);
+    FHints->ApplyDpi(ADpi);
+}
+
+LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    LRESULT routed = 0;
+    if (RouteControlMessage(AMessage, AWParam, ALParam, routed))
+        return routed;
+    switch (AMessage) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        FillRect(reinterpret_cast<HDC>(AWParam), &client, TStyle::Obsidian().WindowBrush());
+        return 1;
+    }
+    case WM_CLOSE: {
+        bool canClose = true;
+        CloseQuery(canClose);
+        if (canClose)
+            Hide();
+        return 0;
+    }
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(AWParam), reinterpret_cast<const RECT*>(ALParam));
+        return 0;
+    case WM_QUERYENDSESSION:
+        // Never hold up the end of the user's session.
+        return TRUE;
+    default:
+        return DefaultHandling(AMessage, AWParam, ALParam);
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Control.h"
+#include "ui/Hints.h"
+
+#include <memory>
+#include <string>
+
+// A top-level window of fixed size with a dialog border, in the program's style. Its client
+// size and its controls are given at 96 DPI and follow the DPI of the monitor it is on.
+class TForm : public TWindow, public TControlParent {
+public:
+    HWND ParentHandle() const noexcept override { return Handle(); }
+    UINT ParentDpi() const noexcept override { return DpiOf(Handle()); }
+
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& ACaption);
+    SIZE ClientSize96() const noexcept { return FClientSize96; }
+
+    void Show();
+    void Hide();
+    // Brings the window to the front and gives it the focus.
+    void BringToFront();
+
+    // The window's outer size in pixels.
+    SIZE OuterSize() const;
+    // Left = work-area width - window width - 5, top = work-area height - window height - 5, with
+    // the primary screen's work area: the bottom-right corner when the taskbar is at the bottom or
+    // right.
+    void PlaceAtWorkAreaCorner();
+
+protected:
+    TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont = {});
+
+    // Gives every control that has a hint its hint window entry; call once all exist.
+    void RegisterHints();
+
+    // A request to close the window (close button, Alt+F4). Refusing keeps the window; the
+    // default hides it.
+    virtual void CloseQuery(bool& ACanClose);
+
+    LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+
+    const TFontSpec& Font() const noexcept { return FFont; }
+
+private:
+    void ApplyDpi(UINT ADpi, const RECT* ASuggested);
+    void RegisterHintsOf(const TControlParent& AParent);
+
+    SIZE FClientSize96;
+    TFontSpec FFont;
+    std::unique_ptr<THints> FHints;
+};

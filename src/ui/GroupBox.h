@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/Panel.h"
+
+// A group of controls under a caption with a line beneath it.
+class TGroupBox : public TPanel {
+public:
+    TGroupBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption);
+
+protected:
+    void Paint(HDC ADC, const RECT& AClient) override;
+};

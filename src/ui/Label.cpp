@@ -1,0 +1,19 @@
+#include "ui/Label.h"
+
+#include "ui/Style.h"
+
+TLabel::TLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TFontSpec AFont,
+               bool AWordWrap)
+    : TControl(AParent, ABounds96, std::move(AFont)) {
+    // SS_NOTIFY: a label with a hint must see the mouse.
+    CreateChild({.ClassName = L"STATIC", .OwnClass = false,
+                 .Style = static_cast<DWORD>(SS_NOTIFY | (AWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX),
+                 .Text = ACaption});
+}
+
+HBRUSH TLabel::ControlColor(HDC ADC) {
+    HBRUSH brush = TControl::ControlColor(ADC);
+    if (FTextColor)
+        ::SetTextColor(ADC, *FTextColor);
+    return brush;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/Control.h"
+
+#include <optional>
+
+// Static text on the form's background. Word-wrapped when asked; a fixed text colour when given,
+// otherwise the style's.
+class TLabel : public TControl {
+public:
+    TLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TFontSpec AFont = {},
+           bool AWordWrap = false);
+
+    void SetTextColor(COLORREF AColor) { FTextColor = AColor; }
+    HBRUSH ControlColor(HDC ADC) override;
+
+private:
+    std::optional<COLORREF> FTextColor;
+};

@@ -1,0 +1,37 @@
+#include "ui/PictureButton.h"
+
+#include "ui/Style.h"
+
+TPictureButton::TPictureButton(TControlParent& AParent, POINT APosition, SIZE ASize96, int AIconId, bool AClickable)
+    : TControl(AParent, {APosition.x, APosition.y, APosition.x + ASize96.cx, APosition.y + ASize96.cy}),
+      FIconId(AIconId), FSize96(ASize96) {
+    CreateChild({.ClassName = AClickable ? L"TonelatchPictureButton" : L"TonelatchPicture",
+                 .Cursor = AClickable ? LoadCursorW(nullptr, IDC_HAND) : nullptr});
+}
+
+void TPictureButton::ApplyDpi(UINT ADpi) {
+    TControl::ApplyDpi(ADpi);
+    FPicture = LoadIconResource(FIconId, Scale(FSize96.cx, ADpi), Scale(FSize96.cy, ADpi));
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    switch (AMessage) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(Handle(), &paint);
+        RECT r;
+        GetClientRect(Handle(), &r);
+        FillRect(dc, &r, TStyle::Obsidian().WindowBrush());
+        if (FPicture)
+            DrawIconEx(dc, 0, 0, FPicture.get(), r.right, r.bottom, 0, nullptr, DI_NORMAL);
+        EndPaint(Handle(), &paint);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        Click();
+        return 0;
+    default:
+        return DefaultHandling(AMessage, AWParam, ALParam);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/Handles.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One entry of a popup menu. Separators have an empty caption and IsSeparator set.
+struct TMenuItem {
+    std::wstring Caption;
+    INT_PTR Tag = 0;
+    bool Checked = false;
+    bool IsSeparator = false;
+    HBITMAP Picture = nullptr; // not owned: the owner of the menu keeps the pictures
+    std::function<void(TMenuItem& ASender)> OnClick;
+    UINT Id = 0; // command identifier, given by the menu
+};
+
+// A popup menu whose entries are objects that can be inserted, deleted and clicked. The system
+// menu is kept in step with the entries.
+class TPopupMenu {
+public:
+    TPopupMenu();
+
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    TMenuItem& Items(int AIndex) { return *FItems.at(static_cast<size_t>(AIndex)); }
+    const TMenuItem& Items(int AIndex) const { return *FItems.at(static_cast<size_t>(AIndex)); }
+
+    TMenuItem& Insert(int AIndex, TMenuItem AItem);
+    TMenuItem& Add(TMenuItem AItem) { return Insert(Count(), std::move(AItem)); }
+    void Delete(int AIndex);
+
+    // Runs before the menu is shown.
+    std::function<void()> OnPopup;
+
+    // Shows the menu at the screen point and waits for the choice; runs the chosen entry's
+    // OnClick after the menu has closed. AOwner receives the menu's messages.
+    void Popup(POINT AAt, HWND AOwner);
+
+    // What choosing entry AIndex does.
+    void Click(int AIndex);
+
+    HMENU Handle() const noexcept { return FMenu.get(); }
+
+private:
+    void Sync(int AIndex);
+
+    TMenuHandle FMenu;
+    std::vector<std::unique_ptr<TMenuItem>> FItems;
+    UINT FNextId = 1;
+};

@@ -1,0 +1,109 @@
+#include "ui/RadioGroup.h"
+
+#include "ui/Style.h"
+
+#include <uxtheme.h>
+
+namespace {
+
+constexpr UINT KItemClicked = WM_APP + 1;
+constexpr int KItemLeft = 12, KItemTop = 10, KItemHeight = 22, KItemSpacing = 2;
+
+} // namespace
+
+// One radio button of the group; a system button without automatic checking, so the group alone
+// decides what is selected.
+class TRadioGroup::TItemButton : public TControl {
+public:
+    TItemButton(TRadioGroup& AGroup, int AIndex, const std::wstring& ACaption)
+        : TControl(AGroup, {}, AGroup.Font()), FGroup(AGroup), FIndex(AIndex) {
+        CreateChild({.ClassName = L"BUTTON", .OwnClass = false,
+                     .Style = static_cast<DWORD>(BS_RADIOBUTTON | WS_TABSTOP), .Text = ACaption});
+        SetWindowTheme(Handle(), L"", L"");
+    }
+
+    void Command(WORD ACode) override {
+        // Posted, not handled here: the change may rebuild the group and destroy this button
+        // while the button is still inside its own click.
+        if (ACode == BN_CLICKED)
+            PostMessageW(FGroup.Handle(), KItemClicked, static_cast<WPARAM>(FIndex), 0);
+    }
+
+private:
+    TRadioGroup& FGroup;
+    int FIndex;
+};
+
+TRadioGroup::TRadioGroup(TControlParent& AParent, const RECT& ABounds96, TFontSpec AItemFont)
+    : TPanel(AParent, ABounds96, std::move(AItemFont), L"TonelatchRadioGroup") {}
+
+TRadioGroup::~TRadioGroup() = default;
+
+void TRadioGroup::SetItems(const TStringList& AItems) {
+    FItems.Assign(AItems);
+    FItemIndex = -1;
+    // Reuse the buttons there are; make or drop only the difference.
+    const size_t count = static_cast<size_t>(FItems.Count());
+    while (FButtons.size() > count)
+        FButtons.pop_back();
+    for (size_t i = 0; i < count; ++i) {
+        if (i < FButtons.size())
+            FButtons[i]->SetText(FItems.Strings(static_cast<int>(i)));
+        else
+            FButtons.push_back(std::make_unique<TItemButton>(*this, static_cast<int>(i), FItems.Strings(static_cast<int>(i))));
+    }
+    LayoutButtons();
+    ShowSelection();
+}
+
+void TRadioGroup::SetItemIndex(int AIndex) {
+    if (AIndex < -1 || AIndex >= FItems.Count() || AIndex == FItemIndex)
+        return;
+    bool allow = true;
+    if (OnChanging)
+        OnChanging(AIndex, allow);
+    if (!allow)
+        return;
+    FItemIndex = AIndex;
+    ShowSelection();
+}
+
+void TRadioGroup::ApplyDpi(UINT ADpi) {
+    TPanel::ApplyDpi(ADpi);
+    LayoutButtons();
+}
+
+void TRadioGroup::LayoutButtons() {
+    // Items are stacked from the top, one row each.
+    for (size_t i = 0; i < FButtons.size(); ++i) {
+        const int top = KItemTop + static_cast<int>(i) * (KItemHeight + KItemSpacing);
+        FButtons[i]->SetBounds96({KItemLeft, top, Bounds96().right - Bounds96().left - KItemLeft, top + KItemHeight});
+    }
+}
+
+void TRadioGroup::ShowSelection() {
+    for (size_t i = 0; i < FButtons.size(); ++i)
+        SendMessageW(FButtons[i]->Handle(), BM_SETCHECK,
+                     static_cast<int>(i) == FItemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+LRESULT TRadioGroup::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (AMessage == KItemClicked) {
+        ClickItem(static_cast<int>(AWParam));
+        return 0;
+    }
+    if (AMessage == WM_ENABLE) {
+        for (auto& button : FButtons)
+            button->SetEnabled(AWParam != FALSE);
+        return 0;
+    }
+    return TPanel::HandleMessage(AMessage, AWParam, ALParam);
+}
+
+void TRadioGroup::Paint(HDC ADC, const RECT& AClient) {
+    // The frame: a thin border in the style's border colour, inset by one pixel.
+    TBrushHandle frame(CreateSolidBrush(TStyle::Obsidian().Colors().Border));
+    RECT r = AClient;
+    InflateRect(&r, -Scale(3, CurrentDpi()), -Scale(3, CurrentDpi()));
+    FrameRect(ADC, &r, frame.get());
+}

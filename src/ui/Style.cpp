@@ -1,0 +1,29 @@
+#include "ui/Style.h"
+
+#include <dwmapi.h>
+
+TStyle::TStyle(const TStyleColors& AColors)
+    : FColors(AColors), FWindowBrush(CreateSolidBrush(AColors.Window)), FPanelBrush(CreateSolidBrush(AColors.Panel)) {}
+
+const TStyle& TStyle::Obsidian() {
+    static const TStyle style({
+        .Window = RGB(0x1E, 0x1F, 0x22),
+        .Panel = RGB(0x2B, 0x2D, 0x31),
+        .PanelHot = RGB(0x3A, 0x3D, 0x43),
+        .Border = RGB(0x45, 0x48, 0x4F),
+        .Text = RGB(0xE6, 0xE6, 0xE6),
+        .TextDim = RGB(0x8C, 0x8F, 0x96),
+        .Accent = RGB(0xF2, 0x8C, 0x28),
+        .Link = RGB(0x5C, 0xA8, 0xFF),
+        .HintBack = RGB(0x2B, 0x2D, 0x31),
+        .HintText = RGB(0xE6, 0xE6, 0xE6),
+        .HintFrame = RGB(0x10, 0x10, 0x12),
+    });
+    return style;
+}
+
+void ApplyDarkTitleBar(HWND AWindow) noexcept {
+    // DWMWA_USE_IMMERSIVE_DARK_MODE (20) exists from Windows 10 20H1; older systems refuse it.
+    const BOOL dark = TRUE;
+    DwmSetWindowAttribute(AWindow, 20, &dark, sizeof dark);
+}

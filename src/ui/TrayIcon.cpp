@@ -1,0 +1,155 @@
+#include "ui/TrayIcon.h"
+
+#include "ui/Dpi.h"
+#include "ui/Images.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+namespace {
+
+constexpr UINT KCallbackMessage = WM_APP + 10;
+constexpr UINT KIconId = 1;
+
+DWORD BalloonFlags(TBalloonIcon AIcon) {
+    switch (AIcon) {
+    case TBalloonIcon::biInfo:
+        return NIIF_INFO;
+    case TBalloonIcon::biWarning:
+        return NIIF_WARNING;
+    case TBalloonIcon::biError:
+        return NIIF_ERROR;
+    default:
+        return NIIF_NONE;
+    }
+}
+
+} // namespace
+
+TTrayIcon::TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu)
+    : FIconId(AIconId), FMainWindow(AMainWindow), FMenu(AMenu),
+      FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
+    // A hidden top-level window, not a message-only one: only top-level windows hear
+    // "TaskbarCreated" when Explorer restarts.
+    CreateHandle({.ClassName = L"TonelatchTrayIcon", .Style = WS_POPUP});
+    LoadPicture();
+    AddToShell();
+}
+
+TTrayIcon::~TTrayIcon() {
+    if (FAdded) {
+        NOTIFYICONDATAW data = BaseData(0);
+        Shell_NotifyIconW(NIM_DELETE, &data);
+    }
+}
+
+NOTIFYICONDATAW TTrayIcon::BaseData(UINT AFlags) const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = Handle();
+    data.uID = KIconId;
+    data.uFlags = AFlags;
+    return data;
+}
+
+void TTrayIcon::LoadPicture() {
+    const UINT dpi = DpiOf(Handle());
+    FPicture = LoadIconResource(FIconId, GetSystemMetricsForDpi(SM_CXSMICON, dpi),
+                                GetSystemMetricsForDpi(SM_CYSMICON, dpi));
+}
+
+void TTrayIcon::AddToShell() {
+    NOTIFYICONDATAW data = BaseData(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
+    data.uCallbackMessage = KCallbackMessage;
+    data.hIcon = FPicture.get();
+    wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
+    FAdded = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    if (FAdded) {
+        data.uVersion = NOTIFYICON_VERSION_4;
+        Shell_NotifyIconW(NIM_SETVERSION, &data);
+    }
+}
+
+void TTrayIcon::SetHint(const std::wstring& AHint) {
+    FHint = AHint;
+    NOTIFYICONDATAW data = BaseData(NIF_TIP | NIF_SHOWTIP);
+    wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
+    if (FAdded)
+        Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void TTrayIcon::ShowBalloonHint(const std::wstring& ATitle, const std::wstring& AText, TBalloonIcon AIcon,
+                                UINT ASeconds) {
+    FLastBalloon = {ATitle, AText, AIcon, ASeconds * 1000};
+    ++FBalloonCount;
+    NOTIFYICONDATAW data = BaseData(NIF_INFO);
+    wcsncpy_s(data.szInfoTitle, ATitle.c_str(), _TRUNCATE);
+    wcsncpy_s(data.szInfo, AText.c_str(), _TRUNCATE);
+    data.dwInfoFlags = BalloonFlags(AIcon);
+    data.uTimeout = FLastBalloon.TimeoutMs;
+    if (FAdded)
+        Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void TTrayIcon::RestoreApp() {
+    if (FMenuOpen)
+        return;
+    ShowWindow(FMainWindow, SW_SHOW);
+    SetForegroundWindow(FMainWindow);
+    if (OnRestoreApp)
+        OnRestoreApp();
+}
+
+void TTrayIcon::MinimizeApp() {
+    ShowWindow(FMainWindow, SW_HIDE);
+    if (OnMinimizeApp)
+        OnMinimizeApp();
+}
+
+void TTrayIcon::OpenMenu(POINT AAt) {
+    // The menu's owner must be the foreground window, or the menu does not close when the user
+    // clicks elsewhere.
+    SetForegroundWindow(Handle());
+    FMenuOpen = true;
+    struct TMenuClosed {
+        bool& Open;
+        ~TMenuClosed() { Open = false; }
+    } closed{FMenuOpen};
+    FMenu.Popup(AAt, Handle());
+}
+
+LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (AMessage == FTaskbarCreated) {
+        // Explorer restarted (or started late): the icon must be added again, hint and all.
+        LoadPicture();
+        AddToShell();
+        return 0;
+    }
+    if (AMessage == KCallbackMessage) {
+        switch (LOWORD(ALParam)) {
+        case WM_LBUTTONDOWN:
+            if (OnLButtonDown)
+                OnLButtonDown();
+            break;
+        case WM_RBUTTONDOWN: {
+            POINT at;
+            GetCursorPos(&at);
+            OpenMenu(at);
+            break;
+        }
+        default:
+            break;
+        }
+        return 0;
+    }
+    if (AMessage == WM_DPICHANGED || AMessage == WM_SETTINGCHANGE) {
+        LoadPicture();
+        NOTIFYICONDATAW data = BaseData(NIF_ICON);
+        data.hIcon = FPicture.get();
+        if (FAdded)
+            Shell_NotifyIconW(NIM_MODIFY, &data);
+        return 0;
+    }
+    return DefaultHandling(AMessage, AWParam, ALParam);
+}

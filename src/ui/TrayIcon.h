@@ -1,0 +1,73 @@
+#pragma once
+
+#include "base/Handles.h"
+#include "ui/PopupMenu.h"
+#include "ui/Window.h"
+
+#include <shellapi.h>
+
+#include <functional>
+#include <string>
+
+enum class TBalloonIcon { biNone, biInfo, biWarning, biError };
+
+struct TBalloon {
+    std::wstring Title;
+    std::wstring Text;
+    TBalloonIcon Icon = TBalloonIcon::biNone;
+    UINT TimeoutMs = 0;
+};
+
+// The program's icon in the notification area. It keeps its own state (hint, the last balloon,
+// whether the shell took the icon), so it works the same whether or not a notification area
+// exists, and puts itself back when Explorer restarts. It shows and hides the application's main
+// window on request and opens its menu when the right button goes down on it.
+class TTrayIcon : public TWindow {
+public:
+    // AIconId: the icon resource of the picture. AMainWindow: the window restored and minimised.
+    TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu);
+    ~TTrayIcon() override;
+
+    const std::wstring& Hint() const noexcept { return FHint; }
+    void SetHint(const std::wstring& AHint);
+
+    void ShowBalloonHint(const std::wstring& ATitle, const std::wstring& AText, TBalloonIcon AIcon,
+                         UINT ASeconds);
+    const TBalloon& LastBalloon() const noexcept { return FLastBalloon; }
+    int BalloonCount() const noexcept { return FBalloonCount; }
+
+    // Unless the menu is open: shows the main window, brings it forward, then OnRestoreApp.
+    void RestoreApp();
+    // Hides the main window, then OnMinimizeApp.
+    void MinimizeApp();
+    bool MenuOpen() const noexcept { return FMenuOpen; }
+
+    // True while the shell holds the icon (false where there is no notification area).
+    bool InNotificationArea() const noexcept { return FAdded; }
+
+    std::function<void()> OnLButtonDown;
+    std::function<void()> OnRestoreApp;
+    std::function<void()> OnMinimizeApp;
+
+    // What the right button going down on the icon does: menu at the cursor.
+    void OpenMenu(POINT AAt);
+
+protected:
+    LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+
+private:
+    NOTIFYICONDATAW BaseData(UINT AFlags) const;
+    void AddToShell();
+    void LoadPicture();
+
+    int FIconId;
+    HWND FMainWindow;
+    TPopupMenu& FMenu;
+    TIconHandle FPicture;
+    std::wstring FHint;
+    TBalloon FLastBalloon;
+    int FBalloonCount = 0;
+    bool FAdded = false;
+    bool FMenuOpen = false;
+    UINT FTaskbarCreated;
+};

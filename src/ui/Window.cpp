@@ -1,0 +1,77 @@
+#include "ui/Window.h"
+
+#include "ui/ExceptionHook.h"
+
+namespace {
+
+// Marks a window as ours and points at its object. A window property rather than the user-data
+// slot, so a window of a system class that uses that slot itself is never mistaken for ours.
+constexpr wchar_t KObjectProperty[] = L"Tonelatch.Window";
+
+void RegisterOnce(const wchar_t* AClassName, UINT AStyle, HCURSOR ACursor, WNDPROC AProc) {
+    WNDCLASSEXW existing{sizeof existing};
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(instance, AClassName, &existing))
+        return;
+    WNDCLASSEXW windowClass{sizeof windowClass};
+    windowClass.style = AStyle;
+    windowClass.lpfnWndProc = AProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ACursor ? ACursor : LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = AClassName;
+    RegisterClassExW(&windowClass);
+}
+
+} // namespace
+
+TWindow::~TWindow() {
+    if (FHandle && IsWindow(FHandle) && FromHandle(FHandle) == this) {
+        RemovePropW(FHandle, KObjectProperty);
+        DestroyWindow(FHandle);
+    }
+}
+
+TWindow* TWindow::FromHandle(HWND AWindow) noexcept {
+    return AWindow ? static_cast<TWindow*>(GetPropW(AWindow, KObjectProperty)) : nullptr;
+}
+
+void TWindow::CreateHandle(const TCreateParams& AParams) {
+    if (AParams.OwnClass)
+        RegisterOnce(AParams.ClassName, AParams.ClassStyle, AParams.Cursor, &TWindow::WindowProc);
+    const RECT& r = AParams.Bounds;
+    const HWND handle = CreateWindowExW(AParams.ExStyle, AParams.ClassName, AParams.Text.c_str(), AParams.Style,
+                                        r.left, r.top, r.right - r.left, r.bottom - r.top, AParams.Parent,
+                                        reinterpret_cast<HMENU>(AParams.Id), GetModuleHandleW(nullptr),
+                                        AParams.OwnClass ? this : nullptr);
+    if (!handle)
+        return;
+    FHandle = handle;
+    SetPropW(handle, KObjectProperty, this);
+}
+
+LRESULT TWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    return DefaultHandling(AMessage, AWParam, ALParam);
+}
+
+LRESULT CALLBACK TWindow::WindowProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (AMessage == WM_NCCREATE) {
+        auto* window = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(ALParam)->lpCreateParams);
+        window->FHandle = AWindow;
+        SetPropW(AWindow, KObjectProperty, window);
+    }
+    TWindow* window = FromHandle(AWindow);
+    if (!window)
+        return DefWindowProcW(AWindow, AMessage, AWParam, ALParam);
+    if (AMessage == WM_NCDESTROY) {
+        RemovePropW(AWindow, KObjectProperty);
+        window->FHandle = nullptr;
+        return DefWindowProcW(AWindow, AMessage, AWParam, ALParam);
+    }
+    try {
+        return window->HandleMessage(AMessage, AWParam, ALParam);
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+        return 0;
+    }
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the 64-bit program and starts it under Wine.
+# With no display, it starts a virtual one (Xvfb) holding Wine's desktop window, whose taskbar has
+# the notification area; with no sound server, it starts one with three null-sink devices.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/setup.sh
+cmake --preset test-x64 >/dev/null
+cmake --build --preset test-x64 --target Tonelatch policyconfig_standin
+
+build=$root/build/test-x64
+prefix=$build/wine/run-prefix
+runtime=${XDG_RUNTIME_DIR:-}
+# Wine needs a sound server for any audio endpoint to exist.
+if [ -z "$runtime" ] || ! XDG_RUNTIME_DIR=$runtime pactl info >/dev/null 2>&1; then
+  runtime=$build/wine/run-runtime
+  tools/pulse.sh start "$runtime"
+  echo "run: PulseAudio with the sinks Speakers, USB Headset and HDMI Output ($runtime)"
+fi
+# The run prefix draws on the display and has the policy-configuration stand-in, so choosing a
+# device really switches Wine's default output.
+tools/wine-prefix.sh "$prefix" "$runtime" x11 "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
+source tools/wine-env.sh "$prefix" "$runtime"
+
+program=$build/src/Tonelatch.exe
+if [ -n "${DISPLAY:-}" ]; then
+  exec wine "$program"
+fi
+
+display=:${TONELATCH_DISPLAY:-77}
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+cat <<MSG
+run: no display here, so the program runs on the virtual display $display inside Wine's desktop
+     window (1024x768, with a taskbar and notification area). To look at it:
+       xwd -root -display $display | convert xwd:- tonelatch.png
+     or tools/screenshot.sh for pictures of the menu and both windows. Ctrl+C ends it.
+MSG
+wine explorer /desktop=Tonelatch,1024x768 "$program"
