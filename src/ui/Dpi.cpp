@@ -1,7 +1,9 @@
 #include "ui/Dpi.h"
 
 RECT Scale(const RECT& ARect, UINT ADpi) noexcept {
-    return {Scale(ARect.left, ADpi), Scale(ARect.top, ADpi), Scale(ARect.right, ADpi), Scale(ARect.bottom, ADpi)};
+    // Origin and size scaled each on its own, so a size never varies with where the control sits.
+    const int left = Scale(ARect.left, ADpi), top = Scale(ARect.top, ADpi);
+    return {left, top, left + Scale(ARect.right - ARect.left, ADpi), top + Scale(ARect.bottom - ARect.top, ADpi)};
 }
 
 UINT DpiOf(HWND AWindow) noexcept {

@@ -76,6 +76,15 @@ void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
         flags &= ~static_cast<UINT>(SWP_NOMOVE);
     }
     SetWindowPos(Handle(), nullptr, left, top, outer.right - outer.left, outer.bottom - outer.top, flags);
+    // The frame may be drawn at another DPI than the one asked for (the system's own DPI where
+    // the window is not scaled per monitor): correct the outer size by what the client lacks.
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const int missingWidth = Scale(FClientSize96.cx, ADpi) - client.right;
+    const int missingHeight = Scale(FClientSize96.cy, ADpi) - client.bottom;
+    if (missingWidth != 0 || missingHeight != 0)
+        SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + missingWidth,
+                     outer.bottom - outer.top + missingHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     ApplyDpiToControls(ADpi);
     FHints->ApplyDpi(ADpi);
 }

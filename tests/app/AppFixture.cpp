@@ -1,0 +1,45 @@
+#include "AppFixture.h"
+
+MainFormTest::MainFormTest() {
+    Audio.Endpoints = {{L"Speakers", L"{0.0.0.00000000}.{speakers}"},
+                       {L"USB Headset", L"{0.0.0.00000000}.{headset}"},
+                       {L"HDMI Output", L"{0.0.0.00000000}.{hdmi}"}};
+    Audio.DefaultIndex = 0;
+}
+
+TMainForm& MainFormTest::Create() {
+    FForm = std::make_unique<TMainForm>(Settings, WithFakePolicy(Policy, Audio.Creator()));
+    return *FForm;
+}
+
+std::vector<std::wstring> MainFormTest::RadioItems() const {
+    std::vector<std::wstring> items;
+    const TStringList& list = FForm->gboxDevices.Items();
+    for (int i = 0; i < list.Count(); ++i)
+        items.push_back(list.Strings(i));
+    return items;
+}
+
+std::vector<std::wstring> MainFormTest::DeviceMenuCaptions() const {
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < FForm->popAudioDevices.Count(); ++i)
+        if (FForm->popAudioDevices.Items(i).Tag != 0)
+            captions.push_back(FForm->popAudioDevices.Items(i).Caption);
+    return captions;
+}
+
+std::vector<std::wstring> MainFormTest::CheckedCaptions() const {
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < FForm->popAudioDevices.Count(); ++i)
+        if (FForm->popAudioDevices.Items(i).Checked)
+            captions.push_back(FForm->popAudioDevices.Items(i).Caption);
+    return captions;
+}
+
+void MainFormTest::SwitchesTakeEffect() {
+    Policy.OnSwitch = [this](const std::wstring& AId) {
+        for (size_t i = 0; i < Audio.Endpoints.size(); ++i)
+            if (Audio.Endpoints[i].Id == AId)
+                Audio.DefaultIndex = static_cast<int>(i);
+    };
+}

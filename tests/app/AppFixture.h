@@ -1,0 +1,38 @@
+#pragma once
+
+// The main window built for real (under Wine's null display driver) over a fake audio system and
+// a fake policy object; message boxes are answered by a recorder.
+#include "app/AppSettings.h"
+#include "app/MainForm.h"
+#include "base/Handles.h"
+#include "support/FakeCoreAudio.h"
+#include "support/FakePolicyConfig.h"
+#include "support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MainFormTest : public testing::Test {
+protected:
+    MainFormTest();
+
+    // Builds the window; change the fakes first to start from another state.
+    TMainForm& Create();
+    TMainForm& Form() { return *FForm; }
+
+    std::vector<std::wstring> RadioItems() const;
+    std::vector<std::wstring> DeviceMenuCaptions() const; // entries with a tag, in order
+    std::vector<std::wstring> CheckedCaptions() const;
+    // Makes the fake system's default endpoint change to AIndex when the policy object is asked.
+    void SwitchesTakeEffect();
+
+    TComInitialization Com;
+    TAppSettings Settings;
+    TFakeAudioSystem Audio;
+    TFakePolicySystem Policy;
+    TMessageRecorder Messages;
+    std::unique_ptr<TMainForm> FForm;
+};

@@ -1,0 +1,198 @@
+#include "AppFixture.h"
+
+#include "app/ComResult.h"
+
+namespace {
+
+using Strings = std::vector<std::wstring>;
+
+int MenuIndexOf(TMainForm& AForm, const std::wstring& ACaption) {
+    for (int i = 0; i < AForm.popAudioDevices.Count(); ++i)
+        if (AForm.popAudioDevices.Items(i).Caption == ACaption)
+            return i;
+    return -1;
+}
+
+struct TResultCase {
+    HRESULT Result;
+    const wchar_t* Text;
+};
+
+class ComResultTest : public testing::TestWithParam<TResultCase> {};
+
+TEST_P(ComResultTest, ShowsTheFixedTextAndFails) {
+    TMessageRecorder messages;
+
+    EXPECT_FALSE(CheckComResult(GetParam().Result));
+
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Shown[0].Caption, L"Error");
+    EXPECT_EQ(messages.Shown[0].Icon, TDialogIcon::diError);
+    EXPECT_EQ(messages.LastText(), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KnownResults, ComResultTest,
+    testing::Values(TResultCase{static_cast<HRESULT>(0x80004002),
+                                L"The specified class does not implement the requested interface, or the "
+                                L"controlling IUnknown does not expose the requested interface."},
+                    TResultCase{static_cast<HRESULT>(0x80004003), L"The ppv parameter is NULL."},
+                    TResultCase{static_cast<HRESULT>(0x80040110), L"Class cannot be created as part of an aggregation"},
+                    TResultCase{static_cast<HRESULT>(0x80040154), L"Class not registered"}));
+
+TEST(ComResultTextTest, OtherValuesShowTheirBitPatternAndTheSystemsText) {
+    TMessageRecorder messages;
+    EXPECT_TRUE(CheckComResult(S_OK));
+    EXPECT_EQ(messages.Count(), 0);
+
+    // E_ACCESSDENIED has a system text; the text is used as the system gives it.
+    const std::wstring denied = ComResultText(E_ACCESSDENIED);
+    EXPECT_EQ(denied.rfind(L"Unknown COM error: [0x80070005] - ", 0), 0u) << testing::PrintToString(denied);
+    EXPECT_GT(denied.size(), std::wstring(L"Unknown COM error: [0x80070005] - ").size());
+    // A success code other than S_OK is a failure too; negative values never get a minus sign.
+    EXPECT_EQ(ComResultText(1).rfind(L"Unknown COM error: [0x00000001] - ", 0), 0u);
+    EXPECT_EQ(ComResultText(static_cast<HRESULT>(0xDEADBEEF)), L"Unknown COM error: [0xDEADBEEF] - ");
+    EXPECT_FALSE(CheckComResult(1));
+    EXPECT_EQ(messages.Count(), 1);
+}
+
+TEST_F(MainFormTest, ChoosingADeviceInTheMenuSwitchesItForTheConsoleRole) {
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+
+    form.popAudioDevices.Click(MenuIndexOf(form, L"HDMI Output"));
+
+    EXPECT_EQ(Policy.Switches, 1);
+    EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}");
+    EXPECT_EQ(Policy.LastRole, 0); // eConsole
+    EXPECT_EQ(Policy.LiveObjects, 0) << "the policy object lives for one switch";
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: HDMI Output");
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
+    // The restore steps ran, but nothing shows the window.
+    EXPECT_TRUE(form.IsVisible);
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
+    EXPECT_EQ(Messages.Count(), 0);
+
+    // So the next left click only hides, and the one after shows.
+    form.RzTrayIconLButtonDown();
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    form.RzTrayIconLButtonDown();
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+}
+
+TEST_F(MainFormTest, SwitchingToTheCurrentDefaultShowsNoBalloon) {
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+    const int balloons = form.RzTrayIcon.BalloonCount();
+
+    form.popAudioDevices.Click(MenuIndexOf(form, L"Speakers"));
+
+    EXPECT_EQ(Policy.Switches, 1);
+    EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons);
+}
+
+TEST_F(MainFormTest, APolicyObjectThatCannotBeCreatedGivesOneBoxAndNoBalloon) {
+    Policy.CreateResult = REGDB_E_CLASSNOTREG;
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+    const int balloons = form.RzTrayIcon.BalloonCount();
+    const int refreshes = Audio.EnumeratorsCreated;
+
+    form.popAudioDevices.Click(MenuIndexOf(form, L"USB Headset"));
+
+    EXPECT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Messages.LastText(), L"Class not registered");
+    EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons);
+    EXPECT_EQ(Audio.EnumeratorsCreated, refreshes);
+    EXPECT_EQ(Policy.Switches, 0);
+}
+
+struct TRefusal {
+    const char* Name;
+    HRESULT Result;
+    const wchar_t* TextStart;
+};
+
+class RefusedSwitchTest : public MainFormTest, public testing::WithParamInterface<TRefusal> {};
+
+TEST_P(RefusedSwitchTest, ShowsTheBoxThenTheFailureBalloonWithoutRefreshing) {
+    Policy.SwitchResult = GetParam().Result;
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+    const int refreshes = Audio.EnumeratorsCreated;
+
+    form.popAudioDevices.Click(MenuIndexOf(form, L"USB Headset"));
+
+    ASSERT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Messages.LastText().rfind(GetParam().TextStart, 0), 0u) << testing::PrintToString(Messages.LastText());
+    const TBalloon& balloon = form.RzTrayIcon.LastBalloon();
+    EXPECT_EQ(balloon.Text, L"Oh, no, switching your default audio playback device failed.");
+    EXPECT_EQ(balloon.Icon, TBalloonIcon::biError);
+    EXPECT_EQ(balloon.Title, L"Quillmere Tonelatch");
+    EXPECT_EQ(balloon.TimeoutMs, 10000u);
+    EXPECT_EQ(Audio.EnumeratorsCreated, refreshes) << "no refresh after a failed switch";
+    EXPECT_FALSE(form.IsVisible);
+    EXPECT_EQ(Policy.LiveObjects, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, RefusedSwitchTest,
+    testing::Values(TRefusal{"Failure", E_FAIL, L"Unknown COM error: [0x80004005] - "},
+                    TRefusal{"SuccessCodeOtherThanSOk", 1, L"Unknown COM error: [0x00000001] - "},
+                    TRefusal{"NoInterface", E_NOINTERFACE, L"The specified class does not implement"}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(MainFormTest, ClickingARadioButtonSwitchesAndKeepsTheClickedButtonSelected) {
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+
+    form.gboxDevices.ClickItem(1);
+
+    EXPECT_EQ(Policy.Switches, 1) << "the refill inside the switch starts no second switch";
+    EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{headset}");
+    EXPECT_EQ(form.gboxDevices.ItemIndex(), 1);
+    EXPECT_TRUE(form.gboxDevices.Enabled());
+    EXPECT_EQ(form.DefaultDeviceName(), L"USB Headset");
+}
+
+TEST_F(MainFormTest, AFailedSwitchFromTheRadioGroupStillSelectsTheClickedButton) {
+    Policy.SwitchResult = E_FAIL;
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+
+    form.gboxDevices.ClickItem(2);
+
+    EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
+    EXPECT_EQ(form.DefaultDeviceName(), L"Speakers");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+}
+
+TEST_F(MainFormTest, ADisabledRadioGroupStartsNoSwitch) {
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    form.gboxDevices.SetEnabled(false);
+
+    form.gboxDevices.ClickItem(2);
+
+    EXPECT_EQ(Policy.Switches, 0);
+    EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
+}
+
+TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    const HWND button = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"BUTTON", L"HDMI Output");
+    ASSERT_TRUE(button);
+
+    SendMessageW(button, BM_CLICK, 0, 0);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+
+    EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}");
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#include "support/MessageRecorder.h"
+
+TMessageRecorder::TMessageRecorder() {
+    FPrevious = TLib::SetMessagePresenter([this](const TMessageDialogSpec& ASpec) {
+        Shown.push_back(ASpec);
+        if (Answers.empty())
+            return ASpec.EscapeResult;
+        const int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    });
+}
+
+TMessageRecorder::~TMessageRecorder() { TLib::SetMessagePresenter(std::move(FPrevious)); }
