@@ -34,17 +34,7 @@ LPCWSTR SystemIcon(TDialogIcon AIcon) {
 class TThreadWindowsDisabled {
 public:
     explicit TThreadWindowsDisabled(HWND AExcept) : FExcept(AExcept) {
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND AWindow, LPARAM AParam) -> BOOL {
-                auto* self = reinterpret_cast<TThreadWindowsDisabled*>(AParam);
-                if (AWindow != self->FExcept && IsWindowEnabled(AWindow)) {
-                    EnableWindow(AWindow, FALSE);
-                    self->FDisabled.push_back(AWindow);
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(this));
+        EnumThreadWindows(GetCurrentThreadId(), &TThreadWindowsDisabled::Visit, reinterpret_cast<LPARAM>(this));
     }
     TThreadWindowsDisabled(const TThreadWindowsDisabled&) = delete;
     TThreadWindowsDisabled& operator=(const TThreadWindowsDisabled&) = delete;
@@ -55,6 +45,15 @@ public:
     }
 
 private:
+    static BOOL CALLBACK Visit(HWND AWindow, LPARAM AParam) {
+        auto* self = reinterpret_cast<TThreadWindowsDisabled*>(AParam);
+        if (AWindow != self->FExcept && IsWindowEnabled(AWindow)) {
+            EnableWindow(AWindow, FALSE);
+            self->FDisabled.push_back(AWindow);
+        }
+        return TRUE;
+    }
+
     HWND FExcept;
     std::vector<HWND> FDisabled;
 };
