@@ -24,3 +24,8 @@ void TCheckBox::Command(WORD ACode) {
     if (ACode == BN_CLICKED && !FReadOnly)
         SetChecked(!FChecked);
 }
+
+int TCheckBox::ContentWidth(UINT ADpi) const {
+    // The box, the gap after it and the caption.
+    return GetSystemMetricsForDpi(SM_CXMENUCHECK, ADpi) + Scale(6, ADpi) + TextWidth(Text());
+}

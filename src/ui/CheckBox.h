@@ -18,6 +18,9 @@ public:
 
     void Command(WORD ACode) override;
 
+protected:
+    int ContentWidth(UINT ADpi) const override;
+
 private:
     bool FChecked = false;
     bool FReadOnly;

@@ -2,6 +2,8 @@
 
 #include "ui/Style.h"
 
+#include <algorithm>
+
 TControl::TControl(TControlParent& AParent, const RECT& ABounds96, TFontSpec AFont)
     : FParent(AParent), FBounds96(ABounds96), FFontSpec(std::move(AFont)) {}
 
@@ -31,15 +33,31 @@ std::wstring TControl::Text() const {
     return text;
 }
 
-void TControl::SetText(const std::wstring& AText) { SetWindowTextW(Handle(), AText.c_str()); }
+void TControl::SetText(const std::wstring& AText) {
+    SetWindowTextW(Handle(), AText.c_str());
+    ApplyDpi(FDpi); // a longer caption may need a wider control
+}
 
 void TControl::ApplyDpi(UINT ADpi) {
     FDpi = ADpi;
-    const RECT r = Scale(FBounds96, ADpi);
+    FFont = CreateFontFor(FFontSpec, ADpi);
+    RECT r = Scale(FBounds96, ADpi);
+    // A caption wider than the design width (another font's metrics) widens the control, as an
+    // automatically sized label or check box does; it is never made narrower.
+    r.right = std::max(r.right, r.left + ContentWidth(ADpi));
     SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    FFont = CreateFontFor(FFontSpec, ADpi);
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), TRUE);
+}
+
+int TControl::TextWidth(const std::wstring& AText) const {
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, FFont.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, AText.c_str(), static_cast<int>(AText.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
 }
 
 HBRUSH TControl::ControlColor(HDC ADC) {

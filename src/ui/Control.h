@@ -40,6 +40,9 @@ public:
 
 protected:
     TControl(TControlParent& AParent, const RECT& ABounds96, TFontSpec AFont = {});
+    // The width the content needs at the current font, in pixels; 0 when the design width rules.
+    virtual int ContentWidth(UINT /*ADpi*/) const { return 0; }
+    int TextWidth(const std::wstring& AText) const;
     // Creates the window inside the parent; the bounds are set by ApplyDpi.
     void CreateChild(TCreateParams AParams);
 

@@ -4,7 +4,7 @@
 
 TLabel::TLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TFontSpec AFont,
                bool AWordWrap)
-    : TControl(AParent, ABounds96, std::move(AFont)) {
+    : TControl(AParent, ABounds96, std::move(AFont)), FWordWrap(AWordWrap) {
     // SS_NOTIFY: a label with a hint must see the mouse.
     CreateChild({.ClassName = L"STATIC", .OwnClass = false,
                  .Style = static_cast<DWORD>(SS_NOTIFY | (AWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX),
@@ -17,3 +17,5 @@ HBRUSH TLabel::ControlColor(HDC ADC) {
         ::SetTextColor(ADC, *FTextColor);
     return brush;
 }
+
+int TLabel::ContentWidth(UINT) const { return FWordWrap ? 0 : TextWidth(Text()); }

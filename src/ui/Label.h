@@ -14,6 +14,10 @@ public:
     void SetTextColor(COLORREF AColor) { FTextColor = AColor; }
     HBRUSH ControlColor(HDC ADC) override;
 
+protected:
+    int ContentWidth(UINT ADpi) const override;
+
 private:
     std::optional<COLORREF> FTextColor;
+    bool FWordWrap;
 };

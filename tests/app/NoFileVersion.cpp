@@ -1,0 +1,2 @@
+// Exists only to carry NoFileVersion.rc.
+int main() { return 0; }
