@@ -17,6 +17,14 @@ struct TKernelHandleCloser {
 };
 using TUniqueHandle = std::unique_ptr<void, TKernelHandleCloser>;
 
+struct TRegistryKeyCloser {
+    void operator()(HKEY AKey) const noexcept {
+        if (AKey)
+            RegCloseKey(AKey);
+    }
+};
+using TRegistryKey = std::unique_ptr<std::remove_pointer_t<HKEY>, TRegistryKeyCloser>;
+
 struct TCoTaskMemFreer {
     void operator()(void* APointer) const noexcept { CoTaskMemFree(APointer); }
 };

@@ -29,6 +29,21 @@ public:
     // Index of the first exact match, -1 when there is none.
     int IndexOf(const std::wstring& AString) const noexcept;
 
+    // Entries written "name=value". A name is matched without regard to letter case.
+    std::wstring Names(int AIndex) const;
+    std::wstring ValueFromIndex(int AIndex) const;
+    int IndexOfName(const std::wstring& AName) const;
+    // The value of the first entry with that name; "" when there is none.
+    std::wstring Values(const std::wstring& AName) const;
+    // Replaces the value of the entry with that name, or adds "name=value"; an empty value
+    // deletes the entry.
+    void SetValue(const std::wstring& AName, const std::wstring& AValue);
+
+    // Every entry followed by CR LF.
+    std::wstring Text() const;
+    // Replaces the entries by the lines of AText (CR LF, CR or LF end a line).
+    void SetText(const std::wstring& AText);
+
 private:
     struct TItem {
         std::wstring String;

@@ -1,8 +1,7 @@
 #include "lib/Lib.h"
 
-#include <oleauto.h>
+#include "base/Locale.h"
 
-#include <cmath>
 
 namespace {
 
@@ -16,22 +15,6 @@ const TDialogButton KYes{L"&Yes", mrYes}, KNo{L"&No", mrNo}, KCancel{L"Cancel", 
 void ShowSimple(const std::wstring& ACaption, TDialogIcon AIcon, const std::wstring& AMessage) {
     TLib::ShowMessage({.Caption = ACaption, .Text = AMessage, .Icon = AIcon, .Buttons = {KOk},
                        .DefaultResult = mrOk, .EscapeResult = mrOk});
-}
-
-std::wstring FormatSystemDateTime(TDateTime AValue) {
-    // Days since 1899-12-30 to a SYSTEMTIME, through the OLE date conversion.
-    SYSTEMTIME time{};
-    VariantTimeToSystemTime(AValue.Value, &time);
-    wchar_t date[128]{}, clock[128]{};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128, nullptr);
-    std::wstring text = date;
-    double whole = 0;
-    if (std::modf(AValue.Value, &whole) != 0.0) {
-        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 128);
-        text += L" ";
-        text += clock;
-    }
-    return text;
 }
 
 } // namespace
@@ -64,7 +47,7 @@ void TLib::Warning(const std::wstring& AMessage) { ShowSimple(L"Warning", TDialo
 
 void TLib::DebugMessage(const std::wstring& AMessage) { Information(AMessage); }
 void TLib::DebugMessage(int32_t AMessage) { Information(std::to_wstring(AMessage)); }
-void TLib::DebugMessage(TDateTime AMessage) { Information(FormatSystemDateTime(AMessage)); }
+void TLib::DebugMessage(TDateTime AMessage) { Information(FormatDateTimeDefault(AMessage)); }
 
 void TLib::WaitCursor() {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -3,16 +3,29 @@
 // The maker's utility library: one class of class functions, grouped by family. Each family
 // lives in its own source file.
 #include "base/DateTime.h"
+#include "base/OleVariant.h"
+#include "base/ShortString.h"
+#include "base/StringList.h"
+#include "base/VarRec.h"
+#include "base/Variant.h"
+#include "base/WideString.h"
+#include "lib/Json.h"
 #include "ui/MessageDialog.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 using NativeUInt = std::uintptr_t;
 using TModalResult = int;
+using TClass = const std::type_info*;
+
+enum TGeneralVarType { gvtUnknown, gvtInteger, gvtFloat, gvtString, gvtDate };
 
 inline constexpr TModalResult mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO;
 
@@ -60,4 +73,85 @@ public:
         std::function<NativeUInt(HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
                                  const std::wstring& AParams, const std::wstring& AFolder, int AShowCommand)>;
     static TShellExecutor SetShellExecutor(TShellExecutor AExecutor);
+
+    // ---- Strings (Strings.cpp) ------------------------------------------------------------
+    // Positions are 1-based in UTF-16 code units; searches for a delimiter ignore letter case
+    // unless said otherwise.
+    static std::wstring CopyTo(const std::wstring& AString, const std::wstring& ACopyTo);
+    static std::wstring CopyToInclusive(const std::wstring& AString, const std::wstring& aCopyTo);
+    // Exact match, searched backwards; an occurrence ending on the last character is not seen.
+    static std::wstring CopyToLast(const std::wstring& AString, const std::wstring& ACopyTo);
+    // Returns the text up to the first delimiter and removes it, with the delimiter, from AString.
+    static std::wstring CutTo(std::wstring& AString, const std::wstring& ACopyTo);
+    static std::wstring CutTo(WideString& AString, const WideString& ACopyTo);
+    static std::wstring CopyFrom(const std::wstring& AString, const std::wstring& ACopyFrom);
+    static std::wstring CopyFromInclusive(const std::wstring& AString, const std::wstring& ACopyFrom);
+    static std::wstring CopyFromLast(const std::wstring& AString, const std::wstring& ACopyFrom);
+    static std::wstring CopyBetween(const std::wstring& AString, const std::wstring& ACopyFrom,
+                                    const std::wstring& ACopyTo, bool AIncludeDelimiters);
+    static std::wstring DeleteBetween(const std::wstring& AString, const std::wstring& ADeleteFrom,
+                                      const std::wstring& ADeleteTo);
+    static std::wstring PadL(const std::wstring& AString, wchar_t AChar, int32_t ALen);
+    static std::wstring PadR(const std::wstring& AString, wchar_t AChar, int32_t ALen);
+    static std::wstring Left(const std::wstring& AString, int32_t ALength);
+    static std::wstring Right(const std::wstring& AString, int32_t ALength);
+    static std::wstring StringOf(const std::wstring& aString, int32_t aCount);
+    static std::wstring Shorten(const std::wstring& AString, uint16_t AMaxLength);
+    // Splits at every delimiter; returns the number of items. An empty delimiter gives the whole
+    // text as the one item (none for a blank text).
+    static int32_t Split(const std::wstring& AString, TStringList& AStringList, const std::wstring& ADelimiter);
+    static std::wstring WordOfString(const std::wstring& AString, int32_t AWordNo, const std::wstring& ADelimiter);
+    static int32_t Count(const std::wstring& AValue, const std::wstring& ACountOf);
+    static std::wstring RemoveTrailingBackslash(const std::wstring& AFolder);
+    static bool IsRichText(const std::wstring& AString);
+    static ShortString StringToShortString(const std::wstring& AValue);
+    static std::wstring Password(int32_t ALength, bool AOnlyNums);
+    static bool Empty(const std::wstring& AValue);
+    static bool AllEmpty(std::initializer_list<std::wstring> AArray);
+    static bool AllEmpty(const std::vector<std::wstring>& AArray);
+    static bool NotEmpty(const Variant& AValue);
+    static std::wstring IfEmpty(const std::wstring& AValue, const std::wstring& AIfEmpty);
+    static TDateTime IfEmpty(TDateTime AValue, TDateTime AIfEmpty);
+    static std::wstring IfNotEmpty(const std::wstring& AValue, const std::wstring& AIfNotEmpty);
+
+    // ---- Values, variants and GUIDs (Values.cpp) ------------------------------------------
+    static Variant Iif(bool ACondition, const Variant& AIfTrue, const Variant& AIfFalse);
+    static Variant Iif(bool ACondition, const Variant& AIfTrue);
+    static bool IfIn(const Variant& AValue, std::initializer_list<Variant> AValues);
+    static bool IfIn(const Variant& AValue, const std::vector<Variant>& AValues);
+    static bool Compare(const Variant& AValue1, const Variant& AValue2);
+    static bool Compare(const GUID& AValue1, const GUID& AValue2);
+    // Exchanges the two variables.
+    static void Swap(Variant& AValue1, Variant& AValue2) noexcept;
+    static int32_t Enum(const std::wstring& aEnum, std::initializer_list<TVarRec> aEnumTo);
+    static int32_t Enum(TClass aEnum, std::initializer_list<TVarRec> aEnumTo);
+    static int32_t Enum(const TObject* aEnum, std::initializer_list<TVarRec> aEnumTo);
+    static TGeneralVarType GeneralVarType(const Variant& AValue);
+    static bool IsIntegerVariant(const Variant& AValue);
+    static bool IsStringVariant(const Variant& AValue);
+    static int32_t VarToInt(const Variant& AVariant);
+    static int32_t PackLongInt(uint16_t AHiValue, uint16_t ALoValue);
+    static OleVariant StringToOleVariant(const std::wstring& AString);
+    static void StringToOleArray(OleVariant& AArray, const std::vector<std::wstring>& AElements);
+    static GUID CreateGUID();
+    static std::wstring CreateGUIDAsString();
+    static std::wstring GUIDToString(const GUID& AGUID);
+    static GUID StringToGUID(const std::wstring& AString);
+    static bool Empty(const GUID& AValue);
+    static std::wstring UniqueClassName(const std::wstring& APrefix);
+    static std::wstring GetMachineGUID();
+
+    // ---- Name-value pairs, URLs and encodings (Encodings.cpp) -----------------------------
+    static std::wstring ValuePair(const std::wstring& AName, const Variant& AValue, const std::wstring& ADelimiter);
+    static std::wstring AddValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,
+                                     const std::wstring& ADelimiter);
+    static std::wstring AddUriValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,
+                                        const std::wstring& ADelimiter);
+    static std::wstring BuildURL(const std::wstring& AURL, const TJSONValue& AValues);
+    static int32_t JSONToStringList(const TJSONValue& AJSON, TStringList& AStringList);
+    static Variant JSONValueToVariant(const TJSONValue& AJSON);
+    static std::wstring Base64EncodeString(const std::wstring& AString);
+    static std::wstring Base64DecodeString(const std::wstring& AString);
+    static std::wstring MD5CheckSum(const std::wstring& AFileName);
+    static std::wstring MD5CheckSumString(const std::wstring& AString);
 };
