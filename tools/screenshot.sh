@@ -43,19 +43,18 @@ done
 sleep 1
 shot 0-started
 icon_x=1013 icon_y=757
+sleep 11 # the start-up balloon goes after 10 s and would cover the windows
 
-xdotool mousemove $icon_x $icon_y click 1       # left click: the main window
-sleep 1.5
-shot 1-main-window
+# The windows open at the bottom right of the work area, which in Wine's desktop includes the
+# taskbar, so they cover the icon: take the menu and the About window first, then the main window.
 xdotool mousemove $icon_x $icon_y mousedown 3    # right button down: the menu
 sleep 1.5
-shot 2-tray-menu
-xdotool mouseup 3 key Escape
-sleep 0.5
-# The About button of the main window, found by its caption.
-about=$(xdotool search --name '^About$' 2>/dev/null | head -n1 || true)
-if [ -n "$about" ]; then xdotool windowactivate "$about" 2>/dev/null || true; fi
-xdotool mousemove $icon_x $icon_y mousedown 3; sleep 1; xdotool mouseup 3; sleep 0.3
-xdotool key Up Up Enter 2>/dev/null || true   # "About" is two entries above "Quit"
+shot 1-tray-menu
+xdotool mouseup 3 key Up Up Return              # "About" is two entries above "Quit"
 sleep 1.5
-shot 3-about-window
+shot 2-about-window
+xdotool key alt+F4                               # closing the About window hides it
+sleep 1
+xdotool mousemove $icon_x $icon_y click 1       # left click: the main window
+sleep 1.5
+shot 3-main-window

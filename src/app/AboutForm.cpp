@@ -38,7 +38,7 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
     : TForm(L"TonelatchAboutForm", KClientSize),
       cxImage1(*this, {8, 20}, {74, 74}, IDI_SPEAKER, false),
       lblTitle(*this, {88, 28, 88 + 200, 28 + 18}, ASettings.Title, KTitleFont),
-      RzLabel2(*this, {88, 53, 88 + 200, 53 + 14}, L"Copyright \u00A9 2026 Quillmere. All rights reserved."),
+      RzLabel2(*this, {88, 53, 88 + 200, 53 + 14}, L"Copyright \u00A9 2026 Quillmere"),
       RzLabel3(*this, {88, 71, 88 + 48, 71 + 14}, L"Version:"),
       lblVersion(*this, {137, 71, 137 + 150, 71 + 14}, ReadFileVersion(AExecutable)),
       RzLabel4(*this, {8, 106, 8 + 282, 106 + 311}, L"", {}, true),
@@ -62,6 +62,9 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
     RzURLLabel1.OnClick = [this] {
         TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.MakerWebAddress, L"", L"", L"open");
     };
+    // The pictures lie over the description's box: put them above it.
+    for (const TControl* picture : {static_cast<const TControl*>(&cxImage2), static_cast<const TControl*>(&cxImage3)})
+        SetWindowPos(picture->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RegisterHints();
     PlaceAtWorkAreaCorner();
 }

@@ -62,9 +62,9 @@ TMainForm::~TMainForm() {
 
 void TMainForm::MakeMenuPictures() {
     const int size = GetSystemMetricsForDpi(SM_CXSMICON, DpiOf(Handle()));
-    FSettingsPicture = IconToMenuBitmap(LoadIconResource(IDI_GEARS, size, size).get(), size);
-    FDonatePicture = IconToMenuBitmap(LoadIconResource(IDI_DOLLAR, size, size).get(), size);
-    FAboutPicture = IconToMenuBitmap(LoadIconResource(IDI_INFORMATION_SIGN, size, size).get(), size);
+    FSettingsPicture = LoadIconResource(IDI_GEARS, size, size);
+    FDonatePicture = LoadIconResource(IDI_DOLLAR, size, size);
+    FAboutPicture = LoadIconResource(IDI_INFORMATION_SIGN, size, size);
 }
 
 void TMainForm::BuildFixedMenu() {
@@ -195,6 +195,8 @@ void TMainForm::CloseQuery(bool& ACanClose) {
 }
 
 LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) && RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
+        return TRUE;
     if (AMessage == WM_DPICHANGED) {
         const LRESULT result = TForm::HandleMessage(AMessage, AWParam, ALParam);
         // Menu pictures at the new size; the menu takes them when it next opens.

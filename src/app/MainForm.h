@@ -88,7 +88,7 @@ private:
     TComCreator FCreator;
     std::wstring FDefaultDeviceName;
     TAboutForm* FAboutForm = nullptr;
-    TBitmapHandle FSettingsPicture, FDonatePicture, FAboutPicture;
+    TIconHandle FSettingsPicture, FDonatePicture, FAboutPicture;
     TMenuItem* FSettingsItem = nullptr; // fixed entries: they live as long as the menu
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;

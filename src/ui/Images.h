@@ -7,6 +7,3 @@
 // Pictures are icon resources of the running program, each drawn at several sizes; the loader
 // picks the one made for the size asked, so they stay sharp at any scaling.
 TIconHandle LoadIconResource(int AResourceId, int AWidth, int AHeight);
-
-// A 32-bit premultiplied-alpha bitmap of the icon at ASize, as menus take their pictures.
-TBitmapHandle IconToMenuBitmap(HICON AIcon, int ASize);

@@ -1,14 +1,49 @@
 #include "ui/PopupMenu.h"
 
-TPopupMenu::TPopupMenu() : FMenu(CreatePopupMenu()) {}
+#include "ui/Dpi.h"
+#include "ui/Style.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int KGutter = 28, KItemHeight = 24, KSeparatorHeight = 9, KTextRightMargin = 24, KPicture = 16;
+
+TFontHandle MenuFont(UINT ADpi) {
+    NONCLIENTMETRICSW metrics{sizeof metrics};
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, ADpi))
+        return TFontHandle(CreateFontIndirectW(&metrics.lfMenuFont));
+    return CreateFontFor({.Face = L"Tahoma", .Points = 8}, ADpi);
+}
+
+// A check mark in the accent colour, drawn as two strokes.
+void DrawCheck(HDC ADC, const RECT& ABox, UINT ADpi) {
+    TGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(2, Scale(2, ADpi)), TStyle::Obsidian().Colors().Accent));
+    const HGDIOBJ old = SelectObject(ADC, pen.get());
+    const int w = ABox.right - ABox.left, h = ABox.bottom - ABox.top;
+    MoveToEx(ADC, ABox.left + w * 2 / 10, ABox.top + h * 5 / 10, nullptr);
+    LineTo(ADC, ABox.left + w * 4 / 10, ABox.top + h * 7 / 10);
+    LineTo(ADC, ABox.left + w * 8 / 10, ABox.top + h * 3 / 10);
+    SelectObject(ADC, old);
+}
+
+} // namespace
+
+TPopupMenu::TPopupMenu() : FMenu(CreatePopupMenu()) {
+    MENUINFO info{sizeof info};
+    info.fMask = MIM_BACKGROUND;
+    info.hbrBack = TStyle::Obsidian().PanelBrush();
+    SetMenuInfo(FMenu.get(), &info);
+}
 
 TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
     AItem.Id = FNextId++;
     auto item = std::make_unique<TMenuItem>(std::move(AItem));
     MENUITEMINFOW info{sizeof info};
-    info.fMask = MIIM_ID | MIIM_FTYPE;
-    info.fType = item->IsSeparator ? MFT_SEPARATOR : MFT_STRING;
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_DATA;
+    info.fType = MFT_OWNERDRAW | (item->IsSeparator ? MFT_SEPARATOR : 0);
     info.wID = item->Id;
+    info.dwItemData = reinterpret_cast<ULONG_PTR>(item.get());
     InsertMenuItemW(FMenu.get(), static_cast<UINT>(AIndex), TRUE, &info);
     FItems.insert(FItems.begin() + AIndex, std::move(item));
     Sync(AIndex);
@@ -21,14 +56,9 @@ void TPopupMenu::Delete(int AIndex) {
 }
 
 void TPopupMenu::Sync(int AIndex) {
-    const TMenuItem& item = Items(AIndex);
-    if (item.IsSeparator)
-        return;
     MENUITEMINFOW info{sizeof info};
-    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_BITMAP;
-    info.dwTypeData = const_cast<wchar_t*>(item.Caption.c_str());
-    info.fState = item.Checked ? MFS_CHECKED : MFS_UNCHECKED;
-    info.hbmpItem = item.Picture;
+    info.fMask = MIIM_STATE;
+    info.fState = Items(AIndex).Checked ? MFS_CHECKED : MFS_UNCHECKED;
     SetMenuItemInfoW(FMenu.get(), static_cast<UINT>(AIndex), TRUE, &info);
 }
 
@@ -37,7 +67,7 @@ void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
         OnPopup();
     for (int i = 0; i < Count(); ++i)
         Sync(i);
-    const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY |
+    const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON |
                        (GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
     const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(FMenu.get(), flags, AAt.x, AAt.y, AOwner, nullptr));
     // Lets the menu close properly when the user clicks elsewhere.
@@ -53,4 +83,68 @@ void TPopupMenu::Click(int AIndex) {
     TMenuItem& item = Items(AIndex);
     if (item.OnClick)
         item.OnClick(item);
+}
+
+const TMenuItem* TPopupMenu::Find(ULONG_PTR AData) const {
+    for (const auto& item : FItems)
+        if (reinterpret_cast<ULONG_PTR>(item.get()) == AData)
+            return item.get();
+    return nullptr;
+}
+
+bool TPopupMenu::MeasureItem(MEASUREITEMSTRUCT& AItem, UINT ADpi) const {
+    const TMenuItem* item = AItem.CtlType == ODT_MENU ? Find(AItem.itemData) : nullptr;
+    if (!item)
+        return false;
+    if (item->IsSeparator) {
+        AItem.itemWidth = 0;
+        AItem.itemHeight = static_cast<UINT>(Scale(KSeparatorHeight, ADpi));
+        return true;
+    }
+    const TFontHandle font = MenuFont(ADpi);
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    SIZE text{};
+    GetTextExtentPoint32W(dc, item->Caption.c_str(), static_cast<int>(item->Caption.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    AItem.itemWidth = static_cast<UINT>(Scale(KGutter, ADpi) + text.cx + Scale(KTextRightMargin, ADpi));
+    AItem.itemHeight = static_cast<UINT>(std::max(static_cast<int>(text.cy) + Scale(8, ADpi), Scale(KItemHeight, ADpi)));
+    return true;
+}
+
+bool TPopupMenu::DrawItem(const DRAWITEMSTRUCT& AItem, UINT ADpi) const {
+    const TMenuItem* item = AItem.CtlType == ODT_MENU ? Find(AItem.itemData) : nullptr;
+    if (!item)
+        return false;
+    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    HDC dc = AItem.hDC;
+    RECT r = AItem.rcItem;
+    const bool selected = (AItem.itemState & ODS_SELECTED) != 0 && !item->IsSeparator;
+    TBrushHandle back(CreateSolidBrush(selected ? colors.PanelHot : colors.Panel));
+    FillRect(dc, &r, back.get());
+    if (item->IsSeparator) {
+        RECT line{r.left + Scale(KGutter, ADpi), (r.top + r.bottom) / 2, r.right - Scale(4, ADpi),
+                  (r.top + r.bottom) / 2 + std::max(1, Scale(1, ADpi))};
+        TBrushHandle border(CreateSolidBrush(colors.Border));
+        FillRect(dc, &line, border.get());
+        return true;
+    }
+    const int gutter = Scale(KGutter, ADpi), picture = Scale(KPicture, ADpi);
+    RECT box{r.left + (gutter - picture) / 2, r.top + (r.bottom - r.top - picture) / 2, 0, 0};
+    box.right = box.left + picture;
+    box.bottom = box.top + picture;
+    if (item->Checked)
+        DrawCheck(dc, box, ADpi);
+    else if (item->Picture)
+        DrawIconEx(dc, box.left, box.top, item->Picture, picture, picture, 0, nullptr, DI_NORMAL);
+    const TFontHandle font = MenuFont(ADpi);
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colors.Text);
+    RECT text = r;
+    text.left += gutter;
+    DrawTextW(dc, item->Caption.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    return true;
 }

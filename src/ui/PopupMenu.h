@@ -15,13 +15,14 @@ struct TMenuItem {
     INT_PTR Tag = 0;
     bool Checked = false;
     bool IsSeparator = false;
-    HBITMAP Picture = nullptr; // not owned: the owner of the menu keeps the pictures
+    HICON Picture = nullptr; // not owned: the owner of the menu keeps the pictures
     std::function<void(TMenuItem& ASender)> OnClick;
     UINT Id = 0; // command identifier, given by the menu
 };
 
 // A popup menu whose entries are objects that can be inserted, deleted and clicked. The system
-// menu is kept in step with the entries.
+// menu is kept in step with the entries and drawn in the program's style by the menu itself
+// (the owner window passes it WM_MEASUREITEM and WM_DRAWITEM).
 class TPopupMenu {
 public:
     TPopupMenu();
@@ -46,8 +47,13 @@ public:
 
     HMENU Handle() const noexcept { return FMenu.get(); }
 
+    // Owner drawing, for the owner window to call; false when the item is not this menu's.
+    bool MeasureItem(MEASUREITEMSTRUCT& AItem, UINT ADpi) const;
+    bool DrawItem(const DRAWITEMSTRUCT& AItem, UINT ADpi) const;
+
 private:
     void Sync(int AIndex);
+    const TMenuItem* Find(ULONG_PTR AData) const;
 
     TMenuHandle FMenu;
     std::vector<std::unique_ptr<TMenuItem>> FItems;

@@ -108,15 +108,25 @@ void TTrayIcon::MinimizeApp() {
 }
 
 void TTrayIcon::OpenMenu(POINT AAt) {
-    // The menu's owner must be the foreground window, or the menu does not close when the user
-    // clicks elsewhere.
-    SetForegroundWindow(Handle());
+    // The menu belongs to the main window, which must be the foreground window, or the menu does
+    // not close when the user clicks elsewhere. The main window passes the menu's drawing
+    // messages back here (HandleMenuMessage).
+    SetForegroundWindow(FMainWindow);
     FMenuOpen = true;
     struct TMenuClosed {
         bool& Open;
         ~TMenuClosed() { Open = false; }
     } closed{FMenuOpen};
-    FMenu.Popup(AAt, Handle());
+    FMenu.Popup(AAt, FMainWindow);
+}
+
+bool TTrayIcon::HandleMenuMessage(UINT AMessage, LPARAM ALParam) {
+    const UINT dpi = DpiOf(FMainWindow);
+    if (AMessage == WM_MEASUREITEM)
+        return FMenu.MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(ALParam), dpi);
+    if (AMessage == WM_DRAWITEM)
+        return FMenu.DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(ALParam), dpi);
+    return false;
 }
 
 LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {

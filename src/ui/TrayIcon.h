@@ -51,6 +51,9 @@ public:
 
     // What the right button going down on the icon does: menu at the cursor.
     void OpenMenu(POINT AAt);
+    // For the main window, which owns the open menu: draws the menu's entries. True when the
+    // message (WM_MEASUREITEM, WM_DRAWITEM) was the menu's.
+    bool HandleMenuMessage(UINT AMessage, LPARAM ALParam);
 
 protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
