@@ -39,6 +39,17 @@ std::wstring FormatFloatGeneral(double AValue, int ADigits) {
     return text;
 }
 
+std::wstring FormatCurrencyAmount(int64_t AScaled) {
+    const bool negative = AScaled < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(AScaled) : static_cast<uint64_t>(AScaled);
+    std::wstring text = (negative ? L"-" : L"") + std::to_wstring(magnitude / 10000);
+    std::wstring fraction = std::to_wstring(10000 + magnitude % 10000).substr(1);
+    fraction.erase(fraction.find_last_not_of(L'0') + 1);
+    if (!fraction.empty())
+        text += DecimalSeparator() + fraction;
+    return text;
+}
+
 std::wstring FormatDateTimeDefault(TDateTime AValue) {
     SYSTEMTIME time{};
     VariantTimeToSystemTime(AValue.Value, &time);

@@ -14,6 +14,9 @@ wchar_t DecimalSeparator();
 // followed by its digits ("1.5E20", "1E-5"); the decimal separator is the user's.
 std::wstring FormatFloatGeneral(double AValue, int ADigits);
 
+// A currency amount (ten-thousandths) with as many decimals as it needs, at most four.
+std::wstring FormatCurrencyAmount(int64_t AScaled);
+
 // Short date, a blank and long time; the time is left out when it is exactly midnight.
 std::wstring FormatDateTimeDefault(TDateTime AValue);
 

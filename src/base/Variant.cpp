@@ -110,7 +110,7 @@ std::wstring Variant::ToString() const {
     case TFamily::Float:
         return FormatFloatGeneral(std::get<double>(FValue), FType == varSingle ? 7 : 15);
     case TFamily::Currency:
-        return FormatFloatGeneral(static_cast<double>(std::get<int64_t>(FValue)) / 10000.0, 19);
+        return FormatCurrencyAmount(std::get<int64_t>(FValue));
     case TFamily::Date:
         return FormatDateTimeDefault(TDateTime{std::get<double>(FValue)});
     case TFamily::Boolean:
