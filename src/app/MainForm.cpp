@@ -5,6 +5,7 @@
 #include "app/ResourceIds.h"
 #include "audio/PolicyConfig.h"
 #include "lib/Lib.h"
+#include "ui/ExceptionHook.h"
 #include "ui/Images.h"
 
 #include <wrl/client.h>
@@ -48,6 +49,7 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     WireEvents();
 
     // What the window does when it is created, in this order.
+    InitStartWithWindows();
     RefreshDeviceList();
     SetCaption(FSettings.Title);
     PlaceAtWorkAreaCorner();
@@ -58,6 +60,23 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
 TMainForm::~TMainForm() {
     if (FComInitialized)
         CoUninitialize();
+}
+
+void TMainForm::InitStartWithWindows() {
+    // Checking the box runs its click handler, which writes the entry again with the path of the
+    // program now running. An error is shown and the window's creation goes on.
+    try {
+        cbStartWithWindows.SetChecked(TLib::WillStartWithWindows(FSettings.Title));
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+    }
+}
+
+void TMainForm::cbStartWithWindowsClick() {
+    if (cbStartWithWindows.Checked())
+        TLib::StartWithWindows(FSettings.Title);
+    else
+        TLib::DontStartWithWindows(FSettings.Title);
 }
 
 void TMainForm::MakeMenuPictures() {
@@ -85,6 +104,7 @@ void TMainForm::BuildFixedMenu() {
 
 void TMainForm::WireEvents() {
     gboxDevices.OnChanging = [this](int ANewIndex, bool& AAllow) { gboxDevicesChanging(ANewIndex, AAllow); };
+    cbStartWithWindows.OnClick = [this] { cbStartWithWindowsClick(); };
     cxImage1.OnClick = [this] { cxImage1Click(); };
     btnAbout.OnClick = [this] { btnAboutClick(); };
     RzURLLabel1.OnClick = [this] {

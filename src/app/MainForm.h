@@ -57,6 +57,7 @@ public:
     void actSettingsExecute();
     void actDonateExecute();
     void btnAboutClick() { actAboutExecute(); }
+    void cbStartWithWindowsClick();
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
@@ -78,6 +79,7 @@ protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
+    void InitStartWithWindows();
     void BuildFixedMenu();
     void MakeMenuPictures();
     void WireEvents();

@@ -30,15 +30,3 @@ std::wstring ReadFileVersion(const std::wstring& AFileName) {
         return L"";
     return std::wstring(value, length > 0 && value[length - 1] == L'\0' ? length - 1 : length);
 }
-
-std::wstring RunningExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}

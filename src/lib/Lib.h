@@ -141,6 +141,13 @@ public:
     static std::wstring UniqueClassName(const std::wstring& APrefix);
     static std::wstring GetMachineGUID();
 
+    // ---- Autostart (Autostart.cpp) ---------------------------------------------------------
+    // The current user's Run entry named AName, holding the quoted path of the running program.
+    static void StartWithWindows(const std::wstring& AName);
+    // Removes the entry; a missing one is no error.
+    static void DontStartWithWindows(const std::wstring& AName);
+    static bool WillStartWithWindows(const std::wstring& AName);
+
     // ---- Name-value pairs, URLs and encodings (Encodings.cpp) -----------------------------
     static std::wstring ValuePair(const std::wstring& AName, const Variant& AValue, const std::wstring& ADelimiter);
     static std::wstring AddValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,

@@ -43,6 +43,34 @@ SIZE TForm::OuterSize() const {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+namespace {
+
+RECT WindowRectOf(HWND AWindow) {
+    RECT r{};
+    GetWindowRect(AWindow, &r);
+    return r;
+}
+
+} // namespace
+
+int TForm::Left() const { return WindowRectOf(Handle()).left; }
+int TForm::Top() const { return WindowRectOf(Handle()).top; }
+int TForm::Width() const { return OuterSize().cx; }
+int TForm::Height() const { return OuterSize().cy; }
+
+void TForm::SetLeft(int AValue) {
+    SetWindowPos(Handle(), nullptr, AValue, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void TForm::SetTop(int AValue) {
+    SetWindowPos(Handle(), nullptr, Left(), AValue, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void TForm::SetWidth(int AValue) {
+    SetWindowPos(Handle(), nullptr, 0, 0, AValue, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void TForm::SetHeight(int AValue) {
+    SetWindowPos(Handle(), nullptr, 0, 0, Width(), AValue, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TForm::PlaceAtWorkAreaCorner() {
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);

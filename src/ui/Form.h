@@ -24,6 +24,15 @@ public:
 
     // The window's outer size in pixels.
     SIZE OuterSize() const;
+    // The outer rectangle in screen pixels; each setter moves or sizes the window at once.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int AValue);
+    void SetTop(int AValue);
+    void SetWidth(int AValue);
+    void SetHeight(int AValue);
     // Left = work-area width - window width - 5, top = work-area height - window height - 5, with
     // the primary screen's work area: the bottom-right corner when the taskbar is at the bottom or
     // right.

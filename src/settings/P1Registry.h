@@ -1,0 +1,85 @@
+#pragma once
+
+#include "settings/P1Settings.h"
+#include "settings/Registry.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+class TForm;
+
+// The settings store kept in the Windows registry: bound to a root key and a base path, which it
+// opens on construction (in the mode of its State). Values act on the current key.
+class TP1Registry : public TP1Settings {
+public:
+    TP1Registry(HKEY ARootKey, TP1SettingsState AState);
+    TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState);
+
+    TP1SettingsState State() const noexcept { return FState; }
+    // A new mode closes the current key and opens the base path in that mode.
+    void SetState(TP1SettingsState AState);
+    const std::wstring& Path() const noexcept { return FPath; }
+    // The registry object: root key, current key and current path.
+    const TRegistry& Registry() const noexcept { return *FRegistry; }
+
+    bool Open() override;
+    bool OpenKey(const std::wstring& AKeyPath, bool AReadOnly) override;
+    bool OpenKeyReadOnly(const std::wstring& AKeyPath) override;
+    void CloseKey();
+    bool KeyExists(const std::wstring& Key) override;
+    void WriteSections(const TStringList& ASectionList) override;
+    bool DeleteKey(const std::wstring& AKeyName) override;
+    bool DeleteKeys() override;
+    void GetKeyNames(TStringList& ANames) override;
+    int32_t ReadSections(TStringList& ASectionList) override;
+
+    bool ValueExists(const std::wstring& AValueName) override;
+    bool DeleteValue(const std::wstring& AValueName) override;
+    bool DeleteValues() override;
+    void GetValueNames(TStringList& ANames) override;
+    int32_t ReadSectionValues(TStringList& AValueList) override;
+    TRegDataType GetDataType(const std::wstring& AValueName) override;
+
+    void WriteString(const std::wstring& AName, const std::wstring& AValue) override;
+    void WriteInteger(const std::wstring& AName, int32_t AValue) override;
+    void WriteBool(const std::wstring& AName, bool AValue) override;
+    void WriteFloat(const std::wstring& AName, double AValue) override;
+    void WriteDateTime(const std::wstring& AName, TDateTime AValue) override;
+    void WriteDate(const std::wstring& AName, TDateTime AValue) override;
+    void WriteTime(const std::wstring& AName, TDateTime AValue) override;
+    void WritePosition(const std::wstring& AName, TPoint AValue) override;
+    void WriteFormState(const std::wstring& AName, const TForm& AForm);
+
+    std::wstring ReadString(const std::wstring& AName, const std::wstring& ADefaultValue) override;
+    int32_t ReadInteger(const std::wstring& AName, int32_t ADefaultValue) override;
+    bool ReadBool(const std::wstring& AName, bool ADefaultValue) override;
+    double ReadFloat(const std::wstring& AName, double ADefaultValue) override;
+    TDateTime ReadDateTime(const std::wstring& AName, TDateTime ADefaultValue) override;
+    TDateTime ReadDate(const std::wstring& AName, TDateTime ADefaultValue) override;
+    TDateTime ReadTime(const std::wstring& AName, TDateTime ADefaultValue) override;
+    std::wstring ReadString(const std::wstring& AName) override;
+    int32_t ReadInteger(const std::wstring& AName) override;
+    bool ReadBool(const std::wstring& AName) override;
+    double ReadFloat(const std::wstring& AName) override;
+    TDateTime ReadDateTime(const std::wstring& AName) override;
+    TDateTime ReadDate(const std::wstring& AName) override;
+    TDateTime ReadTime(const std::wstring& AName) override;
+    TPoint ReadPosition(const std::wstring& AName, TPoint APosition) override;
+    TPoint ReadPosition(const std::wstring& AName) override;
+    // Applies a stored "left x top x width x height" to the form, field by field.
+    void ReadFormState(const std::wstring& AName, TForm& AForm);
+
+    // Copies the string and integer values of one key to another, both under HKEY_LOCAL_MACHINE.
+    void CopySection(const std::wstring& ASourceKey, const std::wstring& ADestinationKey) override;
+
+private:
+    void Write(const std::wstring& AName, DWORD AType, const void* AData, DWORD ASize);
+    double ReadDouble(const std::wstring& AName);
+    std::wstring RawText(const std::wstring& AName);
+
+    std::unique_ptr<TRegistry> FRegistry;
+    TP1SettingsState FState;
+    std::wstring FPath;
+};
