@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
+
 #include <cmath>
 #include <functional>
 #include <set>
@@ -327,6 +329,51 @@ TEST(RegistryCopySectionTest, CopiesTextsAndIntegersUnderTheLocalMachine) {
     EXPECT_EQ(destination.Query(L"d"), L"REG_DWORD 0x7");
     EXPECT_EQ(destination.Query(L"b"), L"");
     EXPECT_EQ(store.Registry().CurrentPath(), L"Software") << "the calling store's key is untouched";
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegistryRightsTest, AKeyTheUserMayOnlyReadCannotBeOpened) {
+    TRegistryTestKey key(L"read-only");
+    HKEY raw = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | WRITE_DAC, nullptr,
+                              &raw, nullptr),
+              ERROR_SUCCESS);
+    // Everyone may read the key, nobody may change it.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                                     nullptr));
+    const LSTATUS set = RegSetKeySecurity(raw, DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    RegCloseKey(raw);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+    // The owner may always change the rights again, so the key can be removed afterwards.
+    struct TRightsBack {
+        const std::wstring& Path;
+        ~TRightsBack() {
+            HKEY owner = nullptr;
+            PSECURITY_DESCRIPTOR full = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, WRITE_DAC, &owner) == ERROR_SUCCESS &&
+                ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1, &full, nullptr))
+                RegSetKeySecurity(owner, DACL_SECURITY_INFORMATION, full);
+            LocalFree(full);
+            if (owner)
+                RegCloseKey(owner);
+        }
+    } rightsBack{key.Path()};
+    HKEY probe = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, KEY_SET_VALUE, &probe) == ERROR_SUCCESS) {
+        RegCloseKey(probe);
+        GTEST_SKIP() << "this system does not enforce registry key rights";
+    }
+
+    TP1Registry store(HKEY_CURRENT_USER, key.Absolute(), lrsReadWrite);
+
+    EXPECT_EQ(store.Registry().CurrentKey(), nullptr) << "keys are opened with full access, so read rights are not enough";
+    EXPECT_TRUE(store.KeyExists(key.Absolute())) << "but the key can be seen";
+    EXPECT_THROW(store.WriteString(L"v", L"x"), ERegistryException);
 }
 
 } // namespace
