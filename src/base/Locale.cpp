@@ -1,5 +1,7 @@
 #include "base/Locale.h"
 
+#include "base/TextConversion.h"
+
 #include <windows.h>
 #include <oleauto.h>
 
@@ -65,21 +67,8 @@ std::wstring FormatDateTimeDefault(TDateTime AValue) {
     return text;
 }
 
-namespace {
-
-std::wstring Trimmed(const std::wstring& AText) {
-    size_t first = 0, last = AText.size();
-    while (first < last && AText[first] <= L' ')
-        ++first;
-    while (last > first && AText[last - 1] <= L' ')
-        --last;
-    return AText.substr(first, last - first);
-}
-
-} // namespace
-
 bool TryParseInteger(const std::wstring& AText, int64_t& AValue) {
-    const std::wstring text = Trimmed(AText);
+    const std::wstring text = TrimBlanks(AText);
     if (text.empty())
         return false;
     size_t i = (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
@@ -97,7 +86,7 @@ bool TryParseInteger(const std::wstring& AText, int64_t& AValue) {
 }
 
 bool TryParseFloat(const std::wstring& AText, double& AValue) {
-    std::wstring text = Trimmed(AText);
+    std::wstring text = TrimBlanks(AText);
     if (text.empty())
         return false;
     const wchar_t separator = DecimalSeparator();

@@ -21,3 +21,12 @@ std::wstring FromUtf8(std::string_view AText) {
     MultiByteToWideChar(CP_UTF8, 0, AText.data(), length, result.data(), units);
     return result;
 }
+
+std::wstring TrimBlanks(std::wstring_view AText) {
+    size_t first = 0, last = AText.size();
+    while (first < last && AText[first] <= L' ')
+        ++first;
+    while (last > first && AText[last - 1] <= L' ')
+        --last;
+    return std::wstring(AText.substr(first, last - first));
+}

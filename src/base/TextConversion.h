@@ -6,3 +6,6 @@
 // UTF-8 <-> UTF-16 through the system's converters; invalid input is replaced, never thrown on.
 std::string ToUtf8(std::wstring_view AText);
 std::wstring FromUtf8(std::string_view AText);
+
+// Removes every leading and trailing code unit <= 32 (blanks and control characters).
+std::wstring TrimBlanks(std::wstring_view AText);

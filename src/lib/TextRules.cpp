@@ -1,5 +1,7 @@
 #include "lib/TextRules.h"
 
+#include "base/TextConversion.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -15,14 +17,7 @@ std::wstring Substring(const std::wstring& AText, int APosition, int ACount) {
     return AText.substr(static_cast<size_t>(APosition - 1), static_cast<size_t>(ACount));
 }
 
-std::wstring Trim(const std::wstring& AText) {
-    size_t first = 0, last = AText.size();
-    while (first < last && AText[first] <= L' ')
-        ++first;
-    while (last > first && AText[last - 1] <= L' ')
-        --last;
-    return AText.substr(first, last - first);
-}
+std::wstring Trim(const std::wstring& AText) { return TrimBlanks(AText); }
 
 bool IsBlank(const std::wstring& AText) {
     return std::all_of(AText.begin(), AText.end(), [](wchar_t AUnit) { return AUnit <= L' '; });

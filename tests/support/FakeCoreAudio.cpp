@@ -1,46 +1,23 @@
 #include "support/FakeCoreAudio.h"
 
+#include "support/FakeUnknown.h"
+
 #include <wrl/client.h>
 
-#include <atomic>
 #include <cstring>
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// IUnknown for one interface, counting itself in the system's LiveObjects.
-template <typename I> class TFakeObject : public I {
+// A fake of one interface that belongs to a pretend audio system.
+template <typename I> class TFakeObject : public TFakeUnknown<I> {
 public:
-    explicit TFakeObject(std::shared_ptr<TFakeAudioSystem> ASystem) : FSystem(std::move(ASystem)) {
-        ++FSystem->LiveObjects;
-    }
-    TFakeObject(const TFakeObject&) = delete;
-    TFakeObject& operator=(const TFakeObject&) = delete;
-    virtual ~TFakeObject() { --FSystem->LiveObjects; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
-        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, __uuidof(I))) {
-            *AObject = static_cast<I*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *AObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++FReferences); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const long left = --FReferences;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
+    explicit TFakeObject(std::shared_ptr<TFakeAudioSystem> ASystem)
+        : TFakeUnknown<I>(ASystem->LiveObjects), FSystem(std::move(ASystem)) {}
 
 protected:
     std::shared_ptr<TFakeAudioSystem> FSystem;
-
-private:
-    std::atomic<long> FReferences{1};
 };
 
 wchar_t* CoTaskCopy(const std::wstring& AText) {

@@ -1,32 +1,14 @@
 #include "support/FakePolicyConfig.h"
 
-#include <atomic>
+#include "support/FakeUnknown.h"
+
 
 namespace {
 
-class TFakePolicyConfig final : public IPolicyConfig {
+class TFakePolicyConfig final : public TFakeUnknown<IPolicyConfig> {
 public:
-    explicit TFakePolicyConfig(TFakePolicySystem& ASystem) : FSystem(ASystem) { ++FSystem.LiveObjects; }
-    TFakePolicyConfig(const TFakePolicyConfig&) = delete;
-    TFakePolicyConfig& operator=(const TFakePolicyConfig&) = delete;
-    virtual ~TFakePolicyConfig() { --FSystem.LiveObjects; }
+    explicit TFakePolicyConfig(TFakePolicySystem& ASystem) : TFakeUnknown(ASystem.LiveObjects), FSystem(ASystem) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
-        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, PolicyConfig::IID_IPolicyConfig)) {
-            *AObject = static_cast<IPolicyConfig*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *AObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++FReferences); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const long left = --FReferences;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
     HRESULT STDMETHODCALLTYPE Unused04() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused05() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused06() override { return E_NOTIMPL; }
@@ -48,7 +30,6 @@ public:
 
 private:
     TFakePolicySystem& FSystem;
-    std::atomic<long> FReferences{1};
 };
 
 } // namespace
