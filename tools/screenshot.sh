@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display inside Wine's desktop (1024x768, taskbar at the bottom)
 # with the PulseAudio sinks, and saves pictures of the tray menu, the main window and the About
-# window in OUTPUT_DIR (default build/screenshots).
+# window, and the Quit question in OUTPUT_DIR (default build/screenshots).
 #   tools/screenshot.sh [OUTPUT_DIR] [DPI]     DPI: 96 (default), 144 or 192
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +55,13 @@ sleep 1.5
 shot 2-about-window
 xdotool key alt+F4                               # closing the About window hides it
 sleep 1
+xdotool mousemove $icon_x $icon_y mousedown 3
+sleep 1.5
+xdotool mouseup 3 key Up Return                  # "Quit" asks first
+sleep 1.5
+shot 3-quit-question
+xdotool key Escape                               # Escape answers No
+sleep 1
 xdotool mousemove $icon_x $icon_y click 1       # left click: the main window
 sleep 1.5
-shot 3-main-window
+shot 4-main-window
