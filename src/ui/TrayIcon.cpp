@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr UINT KCallbackMessage = WM_APP + 10;
 constexpr UINT KIconId = 1;
 
 DWORD BalloonFlags(TBalloonIcon AIcon) {
@@ -27,8 +26,12 @@ DWORD BalloonFlags(TBalloonIcon AIcon) {
 
 } // namespace
 
-TTrayIcon::TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu)
-    : FIconId(AIconId), FMainWindow(AMainWindow), FMenu(AMenu),
+TTrayIcon::TShellNotifier TTrayIcon::SystemShellNotifier() {
+    return [](DWORD AMessage, NOTIFYICONDATAW& AData) { return Shell_NotifyIconW(AMessage, &AData) != FALSE; };
+}
+
+TTrayIcon::TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu, TShellNotifier ANotifier)
+    : FIconId(AIconId), FMainWindow(AMainWindow), FNotify(std::move(ANotifier)), FMenu(AMenu),
       FTaskbarCreated(RegisterWindowMessageW(L"TaskbarCreated")) {
     // A hidden top-level window, not a message-only one: only top-level windows hear
     // "TaskbarCreated" when Explorer restarts.
@@ -40,7 +43,7 @@ TTrayIcon::TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu)
 TTrayIcon::~TTrayIcon() {
     if (FAdded) {
         NOTIFYICONDATAW data = BaseData(0);
-        Shell_NotifyIconW(NIM_DELETE, &data);
+        FNotify(NIM_DELETE, data);
     }
 }
 
@@ -64,10 +67,10 @@ void TTrayIcon::AddToShell() {
     data.uCallbackMessage = KCallbackMessage;
     data.hIcon = FPicture.get();
     wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
-    FAdded = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    FAdded = FNotify(NIM_ADD, data);
     if (FAdded) {
         data.uVersion = NOTIFYICON_VERSION_4;
-        Shell_NotifyIconW(NIM_SETVERSION, &data);
+        FNotify(NIM_SETVERSION, data);
     }
 }
 
@@ -76,7 +79,7 @@ void TTrayIcon::SetHint(const std::wstring& AHint) {
     NOTIFYICONDATAW data = BaseData(NIF_TIP | NIF_SHOWTIP);
     wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
     if (FAdded)
-        Shell_NotifyIconW(NIM_MODIFY, &data);
+        FNotify(NIM_MODIFY, data);
 }
 
 void TTrayIcon::ShowBalloonHint(const std::wstring& ATitle, const std::wstring& AText, TBalloonIcon AIcon,
@@ -89,7 +92,7 @@ void TTrayIcon::ShowBalloonHint(const std::wstring& ATitle, const std::wstring& 
     data.dwInfoFlags = BalloonFlags(AIcon);
     data.uTimeout = FLastBalloon.TimeoutMs;
     if (FAdded)
-        Shell_NotifyIconW(NIM_MODIFY, &data);
+        FNotify(NIM_MODIFY, data);
 }
 
 void TTrayIcon::RestoreApp() {
@@ -158,7 +161,7 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         NOTIFYICONDATAW data = BaseData(NIF_ICON);
         data.hIcon = FPicture.get();
         if (FAdded)
-            Shell_NotifyIconW(NIM_MODIFY, &data);
+            FNotify(NIM_MODIFY, data);
         return 0;
     }
     return DefaultHandling(AMessage, AWParam, ALParam);

@@ -24,8 +24,16 @@ struct TBalloon {
 // window on request and opens its menu when the right button goes down on it.
 class TTrayIcon : public TWindow {
 public:
+    // The message the shell sends about mouse activity on the icon.
+    static constexpr UINT KCallbackMessage = WM_APP + 10;
+
+    // The call that hands the icon to the shell (Shell_NotifyIconW); replaceable because the
+    // shell's side cannot be provoked in tests (no notification area, no Explorer to restart).
+    using TShellNotifier = std::function<bool(DWORD AMessage, NOTIFYICONDATAW& AData)>;
+    static TShellNotifier SystemShellNotifier();
+
     // AIconId: the icon resource of the picture. AMainWindow: the window restored and minimised.
-    TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu);
+    TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu, TShellNotifier ANotifier = SystemShellNotifier());
     ~TTrayIcon() override;
 
     const std::wstring& Hint() const noexcept { return FHint; }
@@ -65,6 +73,7 @@ private:
 
     int FIconId;
     HWND FMainWindow;
+    TShellNotifier FNotify;
     TPopupMenu& FMenu;
     TIconHandle FPicture;
     std::wstring FHint;

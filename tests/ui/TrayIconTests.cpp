@@ -1,0 +1,126 @@
+#include "app/ResourceIds.h"
+#include "ui/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the icon asked of the shell, one entry per call.
+struct TShellCall {
+    DWORD Message;
+    UINT Flags;
+    std::wstring Tip, InfoTitle, Info;
+    DWORD InfoFlags;
+    UINT Timeout;
+    UINT CallbackMessage;
+    bool HasIcon;
+};
+
+class TrayIconTest : public testing::Test {
+protected:
+    TrayIconTest()
+        : Main(CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                               nullptr)) {}
+    ~TrayIconTest() override { DestroyWindow(Main); }
+
+    TTrayIcon::TShellNotifier Shell() {
+        return [this](DWORD AMessage, NOTIFYICONDATAW& AData) {
+            Calls.push_back({AMessage, AData.uFlags, AData.szTip, AData.szInfoTitle, AData.szInfo, AData.dwInfoFlags,
+                             AData.uTimeout, AData.uCallbackMessage, AData.hIcon != nullptr});
+            return ShellAccepts;
+        };
+    }
+
+    HWND Main;
+    TPopupMenu Menu;
+    std::vector<TShellCall> Calls;
+    bool ShellAccepts = true;
+};
+
+TEST_F(TrayIconTest, AddsItselfWithItsPictureAndCallback) {
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Calls[0].HasIcon);
+    EXPECT_EQ(Calls[0].CallbackMessage, TTrayIcon::KCallbackMessage);
+    EXPECT_EQ(Calls[1].Message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_TRUE(icon.InNotificationArea());
+}
+
+TEST_F(TrayIconTest, HintAndBalloonsReachTheShell) {
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+    Calls.clear();
+
+    icon.SetHint(L"Current Audio: Speakers");
+    icon.ShowBalloonHint(L"Quillmere Tonelatch", L"Oh, no", TBalloonIcon::biError, 10);
+
+    ASSERT_EQ(Calls.size(), 2u);
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(Calls[0].Tip, L"Current Audio: Speakers");
+    EXPECT_TRUE(Calls[1].Flags & NIF_INFO);
+    EXPECT_EQ(Calls[1].InfoTitle, L"Quillmere Tonelatch");
+    EXPECT_EQ(Calls[1].Info, L"Oh, no");
+    EXPECT_EQ(Calls[1].InfoFlags, static_cast<DWORD>(NIIF_ERROR));
+    EXPECT_EQ(Calls[1].Timeout, 10000u);
+}
+
+TEST_F(TrayIconTest, ALongHintIsCutToWhatTheShellHolds) {
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+
+    icon.SetHint(std::wstring(300, L'x'));
+
+    EXPECT_EQ(Calls.back().Tip.size(), 127u);
+    EXPECT_EQ(icon.Hint().size(), 300u) << "the icon keeps the whole text";
+}
+
+TEST_F(TrayIconTest, ComesBackWithItsHintWhenTheTaskbarIsCreatedAgain) {
+    ShellAccepts = false; // no notification area yet (Explorer not running)
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+    icon.SetHint(L"Current Audio: HDMI Output");
+    EXPECT_FALSE(icon.InNotificationArea());
+    EXPECT_EQ(Calls.back().Message, static_cast<DWORD>(NIM_ADD)) << "nothing is modified while the shell has no icon";
+    Calls.clear();
+    ShellAccepts = true;
+
+    SendMessageW(icon.Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+
+    ASSERT_FALSE(Calls.empty());
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(Calls[0].Tip, L"Current Audio: HDMI Output");
+    EXPECT_TRUE(Calls[0].HasIcon);
+    EXPECT_TRUE(icon.InNotificationArea());
+}
+
+TEST_F(TrayIconTest, RemovesItselfWhenDestroyed) {
+    {
+        TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+        Calls.clear();
+    }
+    ASSERT_EQ(Calls.size(), 1u);
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_DELETE));
+}
+
+TEST_F(TrayIconTest, MouseButtonsAndTheRestoreAndMinimiseOperations) {
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+    std::vector<std::string> events;
+    icon.OnLButtonDown = [&] { events.push_back("left"); };
+    icon.OnRestoreApp = [&] { events.push_back("restored"); };
+    icon.OnMinimizeApp = [&] { events.push_back("minimised"); };
+
+    SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_LBUTTONDOWN, 1));
+    SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_LBUTTONUP, 1));
+    SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_LBUTTONDBLCLK, 1));
+    icon.RestoreApp();
+    const bool shown = IsWindowVisible(Main);
+    icon.MinimizeApp();
+
+    EXPECT_EQ(events, (std::vector<std::string>{"left", "restored", "minimised"}));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(IsWindowVisible(Main));
+}
+
+} // namespace
