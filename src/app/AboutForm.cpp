@@ -62,6 +62,7 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
     RzURLLabel1.OnClick = [this] {
         TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.MakerWebAddress, L"", L"", L"open");
     };
+    cxImage2.SetBackdrop(RzLabel4.Handle());
     // The pictures lie over the description's box: put them above it.
     for (const TControl* picture : {static_cast<const TControl*>(&cxImage2), static_cast<const TControl*>(&cxImage3)})
         SetWindowPos(picture->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

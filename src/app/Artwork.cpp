@@ -107,6 +107,15 @@ LRESULT TSignature::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam)
     TBufferedPaint paint(Handle());
     HDC dc = paint.DC();
     const RECT& r = paint.Client();
+    if (FBackdrop) {
+        // The part of the text box under the signature, drawn by the text box itself.
+        POINT origin{0, 0};
+        MapWindowPoints(Handle(), FBackdrop, &origin, 1);
+        POINT old;
+        SetViewportOrgEx(dc, -origin.x, -origin.y, &old);
+        SendMessageW(FBackdrop, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        SetViewportOrgEx(dc, old.x, old.y, nullptr);
+    }
     // A looping stroke across the width, tapering off: drawn as a polyline in white.
     std::vector<POINT> stroke;
     const int steps = 160;

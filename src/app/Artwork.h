@@ -19,11 +19,18 @@ protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 };
 
-// A white flourish under the About text, as a signature.
+// A white flourish under the About text, as a signature. It lies over the text's box and shows
+// the text beneath it through its own background.
 class TSignature : public TControl {
 public:
     TSignature(TControlParent& AParent, POINT APosition);
 
+    // The sibling drawn beneath the signature.
+    void SetBackdrop(HWND ABackdrop) noexcept { FBackdrop = ABackdrop; }
+
 protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+
+private:
+    HWND FBackdrop = nullptr;
 };
