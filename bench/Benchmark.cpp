@@ -45,7 +45,8 @@ double MillisecondsSinceProcessStart() {
 long PrivateKiB(const char** ASource) {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof counters);
     if (counters.PrivateUsage) {
         *ASource = "private bytes";
         return static_cast<long>(counters.PrivateUsage / 1024);
@@ -90,7 +91,8 @@ int main() {
     if (targets.size() == 2) {
         int turn = 0;
         std::printf("switch (policy object + refresh): median %.1f us over 100 runs\n",
-                    MedianMicroseconds(100, [&] { form.SwitchDefaultDevice(*targets[static_cast<size_t>(turn++ % 2)]); }));
+                    MedianMicroseconds(
+                        100, [&] { form.SwitchDefaultDevice(*targets[static_cast<size_t>(turn++ % 2)]); }));
     }
 
     const char* source = "";

@@ -11,7 +11,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point AStart) { return std::chrono::duration<double>(Clock::now() - AStart).count(); }
+double Seconds(Clock::time_point AStart) {
+    return std::chrono::duration<double>(Clock::now() - AStart).count();
+}
 
 } // namespace
 
@@ -19,12 +21,14 @@ int wmain(int argc, wchar_t** argv) {
     if (argc > 1) {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         GetFileAttributesExW(argv[1], GetFileExInfoStandard, &data);
-        const double mib = static_cast<double>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) /
-                           (1024.0 * 1024.0);
+        const double mib =
+            static_cast<double>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) /
+            (1024.0 * 1024.0);
         const auto start = Clock::now();
         const std::wstring digest = TLib::MD5CheckSum(argv[1]);
         const double seconds = Seconds(start);
-        std::printf("MD5CheckSum: %.0f MiB in %.3f s = %.1f MiB/s (%ls)\n", mib, seconds, mib / seconds, digest.c_str());
+        std::printf("MD5CheckSum: %.0f MiB in %.3f s = %.1f MiB/s (%ls)\n", mib, seconds, mib / seconds,
+                    digest.c_str());
     }
 
     // 16 MiB of ASCII text, so that decoding gives the same text back.
@@ -39,7 +43,7 @@ int wmain(int argc, wchar_t** argv) {
     const double decode = Seconds(start);
     std::printf("Base64EncodeString: 16 MiB in %.3f s = %.1f MiB/s\n", encode, 16.0 / encode);
     std::printf("Base64DecodeString: %.1f MiB of code in %.3f s = %.1f MiB/s (round trip %s)\n",
-                static_cast<double>(code.size()) / (1 << 20), decode, static_cast<double>(code.size()) / (1 << 20) / decode,
-                back == text ? "exact" : "DIFFERS");
+                static_cast<double>(code.size()) / (1 << 20), decode,
+                static_cast<double>(code.size()) / (1 << 20) / decode, back == text ? "exact" : "DIFFERS");
     return 0;
 }

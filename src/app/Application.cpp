@@ -8,7 +8,8 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-TApplication::TApplication(std::wstring ATitle) : FTitle(std::move(ATitle)), FOleResult(OleInitialize(nullptr)) {
+TApplication::TApplication(std::wstring ATitle)
+    : FTitle(std::move(ATitle)), FOleResult(OleInitialize(nullptr)) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     SetHandlerExceptionDisplay([this](const std::exception& AError) { ShowException(AError); });
@@ -29,8 +30,12 @@ std::wstring ErrorDisplayText(const std::wstring& AMessage) {
 void TApplication::ShowException(const std::exception& AError) const {
     const auto* own = dynamic_cast<const Exception*>(&AError);
     const std::wstring message = own ? own->Message() : FromUtf8(AError.what());
-    TLib::ShowMessage({.Caption = FTitle, .Text = ErrorDisplayText(message), .Icon = TDialogIcon::diError,
-                       .Buttons = {{L"OK", IDOK}}, .DefaultResult = IDOK, .EscapeResult = IDOK});
+    TLib::ShowMessage({.Caption = FTitle,
+                       .Text = ErrorDisplayText(message),
+                       .Icon = TDialogIcon::diError,
+                       .Buttons = {{L"OK", IDOK}},
+                       .DefaultResult = IDOK,
+                       .EscapeResult = IDOK});
 }
 
 int TApplication::Run() {

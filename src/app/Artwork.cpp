@@ -45,7 +45,8 @@ private:
 } // namespace
 
 TDonateButton::TDonateButton(TControlParent& AParent, POINT APosition)
-    : TControl(AParent, {APosition.x, APosition.y, APosition.x + KDonateSize.cx, APosition.y + KDonateSize.cy},
+    : TControl(AParent,
+               {APosition.x, APosition.y, APosition.x + KDonateSize.cx, APosition.y + KDonateSize.cy},
                {.Face = L"Tahoma", .Points = 9, .Bold = true}) {
     CreateChild({.ClassName = L"TonelatchDonateButton", .Cursor = LoadCursorW(nullptr, IDC_HAND)});
 }
@@ -70,7 +71,8 @@ LRESULT TDonateButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPar
         const int unit = Scale(4, dpi), hx = Scale(14, dpi), hy = r.bottom / 2 - unit / 2;
         Ellipse(dc, hx - unit * 2, hy - unit, hx + 1, hy + unit + 1);
         Ellipse(dc, hx - 1, hy - unit, hx + unit * 2, hy + unit + 1);
-        const POINT tip[] = {{hx - unit * 2, hy + 1}, {hx + unit * 2, hy + 1}, {hx, hy + unit * 2 + unit / 2}};
+        const POINT tip[] = {
+            {hx - unit * 2, hy + 1}, {hx + unit * 2, hy + 1}, {hx, hy + unit * 2 + unit / 2}};
         Polygon(dc, tip, 3);
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
@@ -83,13 +85,9 @@ LRESULT TDonateButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPar
         SelectObject(dc, oldFont);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONUP:
-        Click();
-        return 0;
-    default:
-        return DefaultHandling(AMessage, AWParam, ALParam);
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONUP: Click(); return 0;
+    default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }
 

@@ -22,8 +22,7 @@ const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
 } // namespace
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
-    : TForm(L"TonelatchMainForm", KClientSize),
-      gboxDevices(*this, {0, 0, 301, 160}, KItemFont),
+    : TForm(L"TonelatchMainForm", KClientSize), gboxDevices(*this, {0, 0, 301, 160}, KItemFont),
       gboxSettings(*this, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
       cbStartWithWindows(gboxSettings, {8, 44, 8 + 112, 44 + 15}, L"Start with Windows"),
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
@@ -34,10 +33,12 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
       RzURLLabel1(*this, {3, 379, 3 + 295, 379 + 19}, ASettings.MakerWebAddress, KLargeFont),
       RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices), FSettings(ASettings), FEndpoints(ACreator),
       FCreator(std::move(ACreator)) {
-    cbStartWithWindows.SetHint(L"When checked, the Tonelatch will start automatically when Windows is started.");
-    RzLabel1.SetHint(L"I will continue to develop this application with new features, and if you donate a buck or "
-                     L"two development will be faster. The more donations more features are likely to be "
-                     L"included in the 'free' version.");
+    cbStartWithWindows.SetHint(
+        L"When checked, the Tonelatch will start automatically when Windows is started.");
+    RzLabel1.SetHint(
+        L"I will continue to develop this application with new features, and if you donate a buck or "
+        L"two development will be faster. The more donations more features are likely to be "
+        L"included in the 'free' version.");
     RzCheckBox1.SetHint(L"When checked, the application will listen for if default audio playback device is "
                         L"changed and notify you if that happens");
     RzCheckBox2.SetHint(L"When checked, the application will monitor if the default audio playback device is "
@@ -91,13 +92,16 @@ void TMainForm::BuildFixedMenu() {
         return [AHandler, AForm](TMenuItem&) { (AForm->*AHandler)(); };
     };
     popAudioDevices.Add({.IsSeparator = true});
-    FSettingsItem = &popAudioDevices.Add({.Caption = L"Settings", .Picture = FSettingsPicture.get(),
-                         .OnClick = action(&TMainForm::actSettingsExecute, this)});
+    FSettingsItem = &popAudioDevices.Add({.Caption = L"Settings",
+                                          .Picture = FSettingsPicture.get(),
+                                          .OnClick = action(&TMainForm::actSettingsExecute, this)});
     popAudioDevices.Add({.IsSeparator = true});
-    FDonateItem = &popAudioDevices.Add({.Caption = L"Donate", .Picture = FDonatePicture.get(),
-                         .OnClick = action(&TMainForm::actDonateExecute, this)});
-    FAboutItem = &popAudioDevices.Add({.Caption = L"About", .Picture = FAboutPicture.get(),
-                         .OnClick = action(&TMainForm::actAboutExecute, this)});
+    FDonateItem = &popAudioDevices.Add({.Caption = L"Donate",
+                                        .Picture = FDonatePicture.get(),
+                                        .OnClick = action(&TMainForm::actDonateExecute, this)});
+    FAboutItem = &popAudioDevices.Add({.Caption = L"About",
+                                       .Picture = FAboutPicture.get(),
+                                       .OnClick = action(&TMainForm::actAboutExecute, this)});
     popAudioDevices.Add({.IsSeparator = true});
     popAudioDevices.Add({.Caption = L"Quit", .OnClick = action(&TMainForm::actQuitExecute, this)});
 }
@@ -142,7 +146,8 @@ void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
     if (CheckComResult(policy->MakeDefaultEndpoint(AHolder.DeviceId(), eConsole)))
         RzTrayIconRestoreApp();
     else
-        RzTrayIcon.ShowBalloonHint(FSettings.Title, L"Oh, no, switching your default audio playback device failed.",
+        RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                                   L"Oh, no, switching your default audio playback device failed.",
                                    TBalloonIcon::biError, KBalloonSeconds);
 }
 
@@ -155,7 +160,9 @@ void TMainForm::RzTrayIconLButtonDown() {
         RzTrayIcon.MinimizeApp();
 }
 
-void TMainForm::RzTrayIconMinimizeApp() { IsVisible = false; }
+void TMainForm::RzTrayIconMinimizeApp() {
+    IsVisible = false;
+}
 
 void TMainForm::RzTrayIconRestoreApp() {
     IsVisible = true;
@@ -169,7 +176,8 @@ void TMainForm::RzTrayIconRestoreApp() {
     gboxDevices.SetItems(FDeviceList);
     const TStringList& items = gboxDevices.Items();
     for (int i = 0; i < items.Count(); ++i)
-        if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
+            CSTR_EQUAL) {
             gboxDevices.SetItemIndex(i);
             break;
         }
@@ -184,7 +192,8 @@ void TMainForm::popAudioDevicesPopup() {
             ++i;
     }
     std::wstring defaultName;
-    const bool known = FEndpoints.DefaultDevice() && ReadFriendlyName(FEndpoints.DefaultDevice().Get(), defaultName);
+    const bool known =
+        FEndpoints.DefaultDevice() && ReadFriendlyName(FEndpoints.DefaultDevice().Get(), defaultName);
     for (int i = 0; i < FDeviceList.Count(); ++i)
         popAudioDevices.Insert(i, {.Caption = FDeviceList.Strings(i),
                                    .Tag = i + 1,
@@ -194,7 +203,8 @@ void TMainForm::popAudioDevicesPopup() {
 
 void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
     // The entry's tag indexes the device list refreshed when this menu opened.
-    const auto holder = std::static_pointer_cast<TDeviceHolder>(FDeviceList.Objects(static_cast<int>(ASender.Tag - 1)));
+    const auto holder =
+        std::static_pointer_cast<TDeviceHolder>(FDeviceList.Objects(static_cast<int>(ASender.Tag - 1)));
     SwitchDefaultDevice(*holder);
 }
 
@@ -215,7 +225,8 @@ void TMainForm::CloseQuery(bool& ACanClose) {
 }
 
 LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-    if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) && RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
+    if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&
+        RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
         return TRUE;
     if (AMessage == WM_DPICHANGED) {
         const LRESULT result = TForm::HandleMessage(AMessage, AWParam, ALParam);
@@ -243,7 +254,9 @@ void TMainForm::actAboutExecute() {
     }
 }
 
-void TMainForm::actSettingsExecute() { RzTrayIcon.RestoreApp(); }
+void TMainForm::actSettingsExecute() {
+    RzTrayIcon.RestoreApp();
+}
 
 void TMainForm::actDonateExecute() {
     TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.DonationAddress, L"", L"", L"open", true);

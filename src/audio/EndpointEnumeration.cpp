@@ -33,8 +33,7 @@ void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameS
     } releaseEnumerator{FDeviceEnumerator};
 
     FDevices.Reset();
-    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE,
-                                                     &FDevices))) {
+    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &FDevices))) {
         FDevices.Reset();
         return;
     }
@@ -66,8 +65,7 @@ void TEndpointEnumeration::AddEndpoint(UINT AIndex, TStringList& ADeviceList) {
 
 void TEndpointEnumeration::QueryDefault(const TDefaultNameSink& ASetDefaultName) {
     FDefaultDevice.Reset();
-    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(eRender, eMultimedia,
-                                                          &FDefaultDevice))) {
+    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &FDefaultDevice))) {
         FDefaultDevice.Reset();
         return;
     }

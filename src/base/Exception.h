@@ -16,10 +16,10 @@ private:
     std::string FNarrow;
 };
 
-#define TONELATCH_DECLARE_EXCEPTION(Name)                                                              \
-    class Name : public Exception {                                                                    \
-    public:                                                                                            \
-        using Exception::Exception;                                                                    \
+#define TONELATCH_DECLARE_EXCEPTION(Name)                                                                    \
+    class Name : public Exception {                                                                          \
+    public:                                                                                                  \
+        using Exception::Exception;                                                                          \
     }
 
 TONELATCH_DECLARE_EXCEPTION(EStringListError);

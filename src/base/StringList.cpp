@@ -58,8 +58,9 @@ int TStringList::IndexOfName(const std::wstring& AName) const {
         const std::wstring& entry = FItems[static_cast<size_t>(i)].String;
         const size_t equals = entry.find(L'=');
         if (equals != std::wstring::npos &&
-            CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, entry.c_str(), static_cast<int>(equals),
-                            AName.c_str(), static_cast<int>(AName.size()), nullptr, nullptr, 0) == CSTR_EQUAL)
+            CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, entry.c_str(),
+                            static_cast<int>(equals), AName.c_str(), static_cast<int>(AName.size()), nullptr,
+                            nullptr, 0) == CSTR_EQUAL)
             return i;
     }
     return -1;

@@ -16,8 +16,23 @@
 // texts are kept alongside so the element owns what it refers to.
 struct TVarRec {
     enum TKind : uint8_t {
-        vtInteger, vtBoolean, vtChar, vtExtended, vtString, vtPointer, vtPChar, vtObject, vtClass,
-        vtWideChar, vtPWideChar, vtAnsiString, vtCurrency, vtVariant, vtInterface, vtWideString, vtInt64,
+        vtInteger,
+        vtBoolean,
+        vtChar,
+        vtExtended,
+        vtString,
+        vtPointer,
+        vtPChar,
+        vtObject,
+        vtClass,
+        vtWideChar,
+        vtPWideChar,
+        vtAnsiString,
+        vtCurrency,
+        vtVariant,
+        vtInterface,
+        vtWideString,
+        vtInt64,
         vtUnicodeString
     };
 

@@ -40,31 +40,22 @@ Variant Variant::OfKind(TVarType AKind, std::wstring AValue) {
 
 Variant::TFamily Variant::Family() const noexcept {
     switch (FType) {
-    case varEmpty:
-        return TFamily::Empty;
-    case varNull:
-        return TFamily::Null;
+    case varEmpty: return TFamily::Empty;
+    case varNull: return TFamily::Null;
     case varSmallint:
     case varInteger:
     case varShortInt:
-    case varInt64:
-        return TFamily::Signed;
+    case varInt64: return TFamily::Signed;
     case varByte:
     case varWord:
     case varLongWord:
-    case varUInt64:
-        return TFamily::Unsigned;
+    case varUInt64: return TFamily::Unsigned;
     case varSingle:
-    case varDouble:
-        return TFamily::Float;
-    case varCurrency:
-        return TFamily::Currency;
-    case varDate:
-        return TFamily::Date;
-    case varBoolean:
-        return TFamily::Boolean;
-    default:
-        return TFamily::Text;
+    case varDouble: return TFamily::Float;
+    case varCurrency: return TFamily::Currency;
+    case varDate: return TFamily::Date;
+    case varBoolean: return TFamily::Boolean;
+    default: return TFamily::Text;
     }
 }
 
@@ -99,45 +90,29 @@ void Variant::CastError(TVarType ATarget) const {
 
 std::wstring Variant::ToString() const {
     switch (Family()) {
-    case TFamily::Empty:
-        return L"";
-    case TFamily::Null:
-        CastError(varUString);
-    case TFamily::Signed:
-        return std::to_wstring(std::get<int64_t>(FValue));
-    case TFamily::Unsigned:
-        return std::to_wstring(std::get<uint64_t>(FValue));
-    case TFamily::Float:
-        return FormatFloatGeneral(std::get<double>(FValue), FType == varSingle ? 7 : 15);
-    case TFamily::Currency:
-        return FormatCurrencyAmount(std::get<int64_t>(FValue));
-    case TFamily::Date:
-        return FormatDateTimeDefault(TDateTime{std::get<double>(FValue)});
-    case TFamily::Boolean:
-        return std::get<bool>(FValue) ? L"True" : L"False";
-    case TFamily::Text:
-        return std::get<std::wstring>(FValue);
+    case TFamily::Empty: return L"";
+    case TFamily::Null: CastError(varUString);
+    case TFamily::Signed: return std::to_wstring(std::get<int64_t>(FValue));
+    case TFamily::Unsigned: return std::to_wstring(std::get<uint64_t>(FValue));
+    case TFamily::Float: return FormatFloatGeneral(std::get<double>(FValue), FType == varSingle ? 7 : 15);
+    case TFamily::Currency: return FormatCurrencyAmount(std::get<int64_t>(FValue));
+    case TFamily::Date: return FormatDateTimeDefault(TDateTime{std::get<double>(FValue)});
+    case TFamily::Boolean: return std::get<bool>(FValue) ? L"True" : L"False";
+    case TFamily::Text: return std::get<std::wstring>(FValue);
     }
     return L"";
 }
 
 double Variant::ToDouble() const {
     switch (Family()) {
-    case TFamily::Empty:
-        return 0.0;
-    case TFamily::Null:
-        CastError(varDouble);
-    case TFamily::Signed:
-        return static_cast<double>(std::get<int64_t>(FValue));
-    case TFamily::Unsigned:
-        return static_cast<double>(std::get<uint64_t>(FValue));
+    case TFamily::Empty: return 0.0;
+    case TFamily::Null: CastError(varDouble);
+    case TFamily::Signed: return static_cast<double>(std::get<int64_t>(FValue));
+    case TFamily::Unsigned: return static_cast<double>(std::get<uint64_t>(FValue));
     case TFamily::Float:
-    case TFamily::Date:
-        return std::get<double>(FValue);
-    case TFamily::Currency:
-        return static_cast<double>(std::get<int64_t>(FValue)) / 10000.0;
-    case TFamily::Boolean:
-        return std::get<bool>(FValue) ? -1.0 : 0.0;
+    case TFamily::Date: return std::get<double>(FValue);
+    case TFamily::Currency: return static_cast<double>(std::get<int64_t>(FValue)) / 10000.0;
+    case TFamily::Boolean: return std::get<bool>(FValue) ? -1.0 : 0.0;
     case TFamily::Text: {
         double value = 0;
         if (!TryParseFloat(std::get<std::wstring>(FValue), value))
@@ -150,12 +125,9 @@ double Variant::ToDouble() const {
 
 int64_t Variant::ToInt64() const {
     switch (Family()) {
-    case TFamily::Signed:
-        return std::get<int64_t>(FValue);
-    case TFamily::Unsigned:
-        return static_cast<int64_t>(std::get<uint64_t>(FValue));
-    case TFamily::Boolean:
-        return std::get<bool>(FValue) ? -1 : 0;
+    case TFamily::Signed: return std::get<int64_t>(FValue);
+    case TFamily::Unsigned: return static_cast<int64_t>(std::get<uint64_t>(FValue));
+    case TFamily::Boolean: return std::get<bool>(FValue) ? -1 : 0;
     case TFamily::Text: {
         const std::wstring& text = std::get<std::wstring>(FValue);
         int64_t whole = 0;

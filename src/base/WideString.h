@@ -21,7 +21,9 @@ public:
     ~WideString() { SysFreeString(FValue); }
 
     BSTR Get() const noexcept { return FValue; }
-    std::wstring ToString() const { return FValue ? std::wstring(FValue, SysStringLen(FValue)) : std::wstring(); }
+    std::wstring ToString() const {
+        return FValue ? std::wstring(FValue, SysStringLen(FValue)) : std::wstring();
+    }
 
 private:
     BSTR FValue = nullptr;

@@ -2,7 +2,6 @@
 
 #include "base/Locale.h"
 
-
 namespace {
 
 TLib::TMessagePresenter& Presenter() {
@@ -13,8 +12,12 @@ TLib::TMessagePresenter& Presenter() {
 const TDialogButton KYes{L"&Yes", mrYes}, KNo{L"&No", mrNo}, KCancel{L"Cancel", mrCancel}, KOk{L"OK", mrOk};
 
 void ShowSimple(const std::wstring& ACaption, TDialogIcon AIcon, const std::wstring& AMessage) {
-    TLib::ShowMessage({.Caption = ACaption, .Text = AMessage, .Icon = AIcon, .Buttons = {KOk},
-                       .DefaultResult = mrOk, .EscapeResult = mrOk});
+    TLib::ShowMessage({.Caption = ACaption,
+                       .Text = AMessage,
+                       .Icon = AIcon,
+                       .Buttons = {KOk},
+                       .DefaultResult = mrOk,
+                       .EscapeResult = mrOk});
 }
 
 } // namespace
@@ -25,11 +28,17 @@ TLib::TMessagePresenter TLib::SetMessagePresenter(TMessagePresenter APresenter) 
     return previous;
 }
 
-int TLib::ShowMessage(const TMessageDialogSpec& ASpec) { return Presenter()(ASpec); }
+int TLib::ShowMessage(const TMessageDialogSpec& ASpec) {
+    return Presenter()(ASpec);
+}
 
 TModalResult TLib::Confirmation(const std::wstring& AMessage, bool ACancelButton) {
-    TMessageDialogSpec spec{.Caption = L"Confirm", .Text = AMessage, .Icon = TDialogIcon::diQuestion,
-                            .Buttons = {KYes, KNo}, .DefaultResult = mrYes, .EscapeResult = mrNo};
+    TMessageDialogSpec spec{.Caption = L"Confirm",
+                            .Text = AMessage,
+                            .Icon = TDialogIcon::diQuestion,
+                            .Buttons = {KYes, KNo},
+                            .DefaultResult = mrYes,
+                            .EscapeResult = mrNo};
     if (ACancelButton) {
         spec.Buttons.push_back(KCancel);
         spec.EscapeResult = mrCancel;
@@ -37,17 +46,29 @@ TModalResult TLib::Confirmation(const std::wstring& AMessage, bool ACancelButton
     return ShowMessage(spec);
 }
 
-bool TLib::Confirmation(const std::wstring& AMessage) { return Confirmation(AMessage, false) == mrYes; }
+bool TLib::Confirmation(const std::wstring& AMessage) {
+    return Confirmation(AMessage, false) == mrYes;
+}
 
-void TLib::Error(const std::wstring& AMessage) { ShowSimple(L"Error", TDialogIcon::diError, AMessage); }
+void TLib::Error(const std::wstring& AMessage) {
+    ShowSimple(L"Error", TDialogIcon::diError, AMessage);
+}
 void TLib::Information(const std::wstring& AMessage) {
     ShowSimple(L"Information", TDialogIcon::diInformation, AMessage);
 }
-void TLib::Warning(const std::wstring& AMessage) { ShowSimple(L"Warning", TDialogIcon::diWarning, AMessage); }
+void TLib::Warning(const std::wstring& AMessage) {
+    ShowSimple(L"Warning", TDialogIcon::diWarning, AMessage);
+}
 
-void TLib::DebugMessage(const std::wstring& AMessage) { Information(AMessage); }
-void TLib::DebugMessage(int32_t AMessage) { Information(std::to_wstring(AMessage)); }
-void TLib::DebugMessage(TDateTime AMessage) { Information(FormatDateTimeDefault(AMessage)); }
+void TLib::DebugMessage(const std::wstring& AMessage) {
+    Information(AMessage);
+}
+void TLib::DebugMessage(int32_t AMessage) {
+    Information(std::to_wstring(AMessage));
+}
+void TLib::DebugMessage(TDateTime AMessage) {
+    Information(FormatDateTimeDefault(AMessage));
+}
 
 void TLib::WaitCursor() {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -64,7 +64,8 @@ private:
 
 } // namespace
 
-std::wstring TLib::ValuePair(const std::wstring& AName, const Variant& AValue, const std::wstring& ADelimiter) {
+std::wstring TLib::ValuePair(const std::wstring& AName, const Variant& AValue,
+                             const std::wstring& ADelimiter) {
     return TextRules::Trim(AName) + ADelimiter + TextRules::Trim(AValue.ToString());
 }
 
@@ -102,10 +103,8 @@ int32_t TLib::JSONToStringList(const TJSONValue& AJSON, TStringList& AStringList
 
 Variant TLib::JSONValueToVariant(const TJSONValue& AJSON) {
     switch (AJSON.Kind) {
-    case TJSONValue::jkString:
-        return Variant(AJSON.Text);
-    case TJSONValue::jkBoolean:
-        return Variant(AJSON.Boolean);
+    case TJSONValue::jkString: return Variant(AJSON.Text);
+    case TJSONValue::jkBoolean: return Variant(AJSON.Boolean);
     case TJSONValue::jkNumber: {
         int64_t whole = 0;
         if (TryParseInteger(AJSON.Text, whole))
@@ -116,8 +115,7 @@ Variant TLib::JSONValueToVariant(const TJSONValue& AJSON) {
             return Variant(static_cast<int64_t>(value));
         return Variant(value);
     }
-    default:
-        return Variant();
+    default: return Variant();
     }
 }
 
@@ -146,8 +144,8 @@ std::wstring TLib::Base64DecodeString(const std::wstring& AString) {
     if (code.empty())
         return L"";
     DWORD size = 0;
-    if (!CryptStringToBinaryW(code.c_str(), static_cast<DWORD>(code.size()), CRYPT_STRING_BASE64, nullptr, &size,
-                              nullptr, nullptr))
+    if (!CryptStringToBinaryW(code.c_str(), static_cast<DWORD>(code.size()), CRYPT_STRING_BASE64, nullptr,
+                              &size, nullptr, nullptr))
         throw EConvertError(L"Base64DecodeString: the input is not valid Base64");
     std::string bytes(size, '\0');
     CryptStringToBinaryW(code.c_str(), static_cast<DWORD>(code.size()), CRYPT_STRING_BASE64,
@@ -162,8 +160,8 @@ std::wstring TLib::Base64DecodeString(const std::wstring& AString) {
 
 std::wstring TLib::MD5CheckSum(const std::wstring& AFileName) {
     // Others may read the file meanwhile, but not write it.
-    const TUniqueHandle file(CreateFileW(AFileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const TUniqueHandle file(CreateFileW(AFileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
         return L"";
     TMd5 md5;

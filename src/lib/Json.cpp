@@ -84,4 +84,6 @@ TJSONValue ParseJSON(const std::string& AText) {
     return std::move(builder.Root);
 }
 
-TJSONValue ParseJSON(const std::wstring& AText) { return ParseJSON(ToUtf8(AText)); }
+TJSONValue ParseJSON(const std::wstring& AText) {
+    return ParseJSON(ToUtf8(AText));
+}

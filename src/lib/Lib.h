@@ -57,10 +57,12 @@ public:
 
     // ---- Shell and processes (Shell.cpp) --------------------------------------------------
     // Asks the shell to perform AVerb on AApplication; a result above 32 is success.
-    static NativeUInt Execute(NativeUInt AHandle, const std::wstring& AApplication, const std::wstring& AParams,
-                              const std::wstring& AWorkFolder, const std::wstring& AVerb, bool AShow);
-    static NativeUInt Execute(NativeUInt AHandle, const std::wstring& AApplication, const std::wstring& AParams,
-                              const std::wstring& AWorkFolder, const std::wstring& AVerb);
+    static NativeUInt Execute(NativeUInt AHandle, const std::wstring& AApplication,
+                              const std::wstring& AParams, const std::wstring& AWorkFolder,
+                              const std::wstring& AVerb, bool AShow);
+    static NativeUInt Execute(NativeUInt AHandle, const std::wstring& AApplication,
+                              const std::wstring& AParams, const std::wstring& AWorkFolder,
+                              const std::wstring& AVerb);
     // Starts "AApplication AArguments" (the caller quotes: a program path with blanks must come
     // quoted). 0 when it could not start; 1 when not waiting; else the exit code, 259 when it was
     // still running at the time-out (it is then ended).
@@ -99,8 +101,10 @@ public:
     static std::wstring Shorten(const std::wstring& AString, uint16_t AMaxLength);
     // Splits at every delimiter; returns the number of items. An empty delimiter gives the whole
     // text as the one item (none for a blank text).
-    static int32_t Split(const std::wstring& AString, TStringList& AStringList, const std::wstring& ADelimiter);
-    static std::wstring WordOfString(const std::wstring& AString, int32_t AWordNo, const std::wstring& ADelimiter);
+    static int32_t Split(const std::wstring& AString, TStringList& AStringList,
+                         const std::wstring& ADelimiter);
+    static std::wstring WordOfString(const std::wstring& AString, int32_t AWordNo,
+                                     const std::wstring& ADelimiter);
     static int32_t Count(const std::wstring& AValue, const std::wstring& ACountOf);
     static std::wstring RemoveTrailingBackslash(const std::wstring& AFolder);
     static bool IsRichText(const std::wstring& AString);
@@ -149,11 +153,12 @@ public:
     static bool WillStartWithWindows(const std::wstring& AName);
 
     // ---- Name-value pairs, URLs and encodings (Encodings.cpp) -----------------------------
-    static std::wstring ValuePair(const std::wstring& AName, const Variant& AValue, const std::wstring& ADelimiter);
+    static std::wstring ValuePair(const std::wstring& AName, const Variant& AValue,
+                                  const std::wstring& ADelimiter);
     static std::wstring AddValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,
                                      const std::wstring& ADelimiter);
-    static std::wstring AddUriValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,
-                                        const std::wstring& ADelimiter);
+    static std::wstring AddUriValuePair(std::wstring& AString, const std::wstring& AName,
+                                        const Variant& AValue, const std::wstring& ADelimiter);
     static std::wstring BuildURL(const std::wstring& AURL, const TJSONValue& AValues);
     static int32_t JSONToStringList(const TJSONValue& AJSON, TStringList& AStringList);
     static Variant JSONValueToVariant(const TJSONValue& AJSON);

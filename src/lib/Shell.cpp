@@ -8,8 +8,8 @@ namespace {
 
 NativeUInt SystemShellExecute(HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
                               const std::wstring& AParams, const std::wstring& AFolder, int AShowCommand) {
-    return reinterpret_cast<NativeUInt>(ShellExecuteW(AParent, AVerb.c_str(), AFile.c_str(), AParams.c_str(),
-                                                      AFolder.c_str(), AShowCommand));
+    return reinterpret_cast<NativeUInt>(
+        ShellExecuteW(AParent, AVerb.c_str(), AFile.c_str(), AParams.c_str(), AFolder.c_str(), AShowCommand));
 }
 
 TLib::TShellExecutor& ShellExecutor() {
@@ -40,7 +40,8 @@ NativeUInt TLib::Execute(NativeUInt AHandle, const std::wstring& AApplication, c
 }
 
 int32_t TLib::ExecuteApp(const std::wstring& AApplication, const std::wstring& AArguments,
-                         const std::wstring& AWorkFolder, bool AShow, bool AWaitForCompletion, int32_t ATimeOut) {
+                         const std::wstring& AWorkFolder, bool AShow, bool AWaitForCompletion,
+                         int32_t ATimeOut) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;

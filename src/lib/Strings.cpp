@@ -10,7 +10,9 @@ using namespace TextRules;
 
 namespace {
 
-int Length(const std::wstring& AText) { return static_cast<int>(AText.size()); }
+int Length(const std::wstring& AText) {
+    return static_cast<int>(AText.size());
+}
 
 // Position of the delimiter in the text followed by one copy of it: never 0 for a delimiter
 // that is not empty.
@@ -109,7 +111,9 @@ std::wstring TLib::PadR(const std::wstring& AString, wchar_t AChar, int32_t ALen
                                   : AString;
 }
 
-std::wstring TLib::Left(const std::wstring& AString, int32_t ALength) { return Substring(AString, 1, ALength); }
+std::wstring TLib::Left(const std::wstring& AString, int32_t ALength) {
+    return Substring(AString, 1, ALength);
+}
 
 std::wstring TLib::Right(const std::wstring& AString, int32_t ALength) {
     return Substring(AString, Length(AString) - ALength + 1, ALength);
@@ -143,7 +147,8 @@ int32_t TLib::Split(const std::wstring& AString, TStringList& AStringList, const
     return AStringList.Count();
 }
 
-std::wstring TLib::WordOfString(const std::wstring& AString, int32_t AWordNo, const std::wstring& ADelimiter) {
+std::wstring TLib::WordOfString(const std::wstring& AString, int32_t AWordNo,
+                                const std::wstring& ADelimiter) {
     TStringList words;
     Split(AString, words, ADelimiter);
     if (AWordNo > words.Count())
@@ -167,7 +172,9 @@ std::wstring TLib::RemoveTrailingBackslash(const std::wstring& AFolder) {
     return folder;
 }
 
-bool TLib::IsRichText(const std::wstring& AString) { return SameTextAscii(Substring(AString, 1, 5), L"{\\rtf"); }
+bool TLib::IsRichText(const std::wstring& AString) {
+    return SameTextAscii(Substring(AString, 1, 5), L"{\\rtf");
+}
 
 ShortString TLib::StringToShortString(const std::wstring& AValue) {
     if (AValue.size() > 255)
@@ -200,7 +207,9 @@ std::wstring TLib::Password(int32_t ALength, bool AOnlyNums) {
     return result;
 }
 
-bool TLib::Empty(const std::wstring& AValue) { return IsBlank(AValue); }
+bool TLib::Empty(const std::wstring& AValue) {
+    return IsBlank(AValue);
+}
 
 bool TLib::AllEmpty(std::initializer_list<std::wstring> AArray) {
     for (const std::wstring& value : AArray)
@@ -216,13 +225,17 @@ bool TLib::AllEmpty(const std::vector<std::wstring>& AArray) {
     return true;
 }
 
-bool TLib::NotEmpty(const Variant& AValue) { return !IsBlank(AValue.ToString()); }
+bool TLib::NotEmpty(const Variant& AValue) {
+    return !IsBlank(AValue.ToString());
+}
 
 std::wstring TLib::IfEmpty(const std::wstring& AValue, const std::wstring& AIfEmpty) {
     return IsBlank(AValue) ? AIfEmpty : AValue;
 }
 
-TDateTime TLib::IfEmpty(TDateTime AValue, TDateTime AIfEmpty) { return AValue.Value == 0.0 ? AIfEmpty : AValue; }
+TDateTime TLib::IfEmpty(TDateTime AValue, TDateTime AIfEmpty) {
+    return AValue.Value == 0.0 ? AIfEmpty : AValue;
+}
 
 std::wstring TLib::IfNotEmpty(const std::wstring& AValue, const std::wstring& AIfNotEmpty) {
     return IsBlank(AValue) ? AValue : AIfNotEmpty;

@@ -17,7 +17,9 @@ std::wstring Substring(const std::wstring& AText, int APosition, int ACount) {
     return AText.substr(static_cast<size_t>(APosition - 1), static_cast<size_t>(ACount));
 }
 
-std::wstring Trim(const std::wstring& AText) { return TrimBlanks(AText); }
+std::wstring Trim(const std::wstring& AText) {
+    return TrimBlanks(AText);
+}
 
 bool IsBlank(const std::wstring& AText) {
     return std::all_of(AText.begin(), AText.end(), [](wchar_t AUnit) { return AUnit <= L' '; });
@@ -25,7 +27,9 @@ bool IsBlank(const std::wstring& AText) {
 
 namespace {
 
-bool IsSurrogate(wchar_t AUnit) { return AUnit >= 0xD800 && AUnit <= 0xDFFF; }
+bool IsSurrogate(wchar_t AUnit) {
+    return AUnit >= 0xD800 && AUnit <= 0xDFFF;
+}
 
 // Maps a run without surrogates; LCMapStringEx maps such a run unit for unit.
 void UpperCaseRun(wchar_t* ARun, int ALength) {
@@ -39,7 +43,8 @@ void UpperCaseRun(wchar_t* ARun, int ALength) {
     // Should a mapping ever change the length, fall back to one unit at a time.
     for (int i = 0; i < ALength; ++i) {
         wchar_t single = 0;
-        if (LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_UPPERCASE, &ARun[i], 1, &single, 1, nullptr, nullptr, 0) == 1)
+        if (LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_UPPERCASE, &ARun[i], 1, &single, 1, nullptr,
+                          nullptr, 0) == 1)
             ARun[i] = single;
     }
 }
@@ -85,6 +90,8 @@ int AsciiFoldedPos(const std::wstring& ASought, const std::wstring& AText) {
     return FindFrom(AsciiUpper(ASought), AsciiUpper(AText));
 }
 
-bool SameTextAscii(const std::wstring& A, const std::wstring& B) { return AsciiUpper(A) == AsciiUpper(B); }
+bool SameTextAscii(const std::wstring& A, const std::wstring& B) {
+    return AsciiUpper(A) == AsciiUpper(B);
+}
 
 } // namespace TextRules

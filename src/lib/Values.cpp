@@ -19,19 +19,16 @@ bool ElementText(const TVarRec& AElement, std::wstring& AText) {
     case TVarRec::vtAnsiString: {
         // Single-byte texts through the system's ANSI code page.
         const std::string& bytes = AElement.Ansi;
-        AText.assign(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                                             nullptr, 0)),
+        AText.assign(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(),
+                                                             static_cast<int>(bytes.size()), nullptr, 0)),
                      L'\0');
         MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), AText.data(),
                             static_cast<int>(AText.size()));
         return true;
     }
     case TVarRec::vtWideString:
-    case TVarRec::vtUnicodeString:
-        AText = AElement.Text;
-        return true;
-    default:
-        return false;
+    case TVarRec::vtUnicodeString: AText = AElement.Text; return true;
+    default: return false;
     }
 }
 
@@ -45,7 +42,9 @@ int32_t IndexOfValueField(uintptr_t AValue, std::initializer_list<TVarRec> AList
     return -1;
 }
 
-bool IsHex(wchar_t AUnit) { return std::iswxdigit(AUnit) != 0 && AUnit < 128; }
+bool IsHex(wchar_t AUnit) {
+    return std::iswxdigit(AUnit) != 0 && AUnit < 128;
+}
 
 } // namespace
 
@@ -53,7 +52,9 @@ Variant TLib::Iif(bool ACondition, const Variant& AIfTrue, const Variant& AIfFal
     return ACondition ? AIfTrue : AIfFalse;
 }
 
-Variant TLib::Iif(bool ACondition, const Variant& AIfTrue) { return ACondition ? AIfTrue : Variant(); }
+Variant TLib::Iif(bool ACondition, const Variant& AIfTrue) {
+    return ACondition ? AIfTrue : Variant();
+}
 
 bool TLib::IfIn(const Variant& AValue, std::initializer_list<Variant> AValues) {
     return std::any_of(AValues.begin(), AValues.end(), [&](const Variant& AItem) { return AItem == AValue; });
@@ -63,11 +64,17 @@ bool TLib::IfIn(const Variant& AValue, const std::vector<Variant>& AValues) {
     return std::any_of(AValues.begin(), AValues.end(), [&](const Variant& AItem) { return AItem == AValue; });
 }
 
-bool TLib::Compare(const Variant& AValue1, const Variant& AValue2) { return AValue1 == AValue2; }
+bool TLib::Compare(const Variant& AValue1, const Variant& AValue2) {
+    return AValue1 == AValue2;
+}
 
-bool TLib::Compare(const GUID& AValue1, const GUID& AValue2) { return GUIDToString(AValue1) == GUIDToString(AValue2); }
+bool TLib::Compare(const GUID& AValue1, const GUID& AValue2) {
+    return GUIDToString(AValue1) == GUIDToString(AValue2);
+}
 
-void TLib::Swap(Variant& AValue1, Variant& AValue2) noexcept { std::swap(AValue1, AValue2); }
+void TLib::Swap(Variant& AValue1, Variant& AValue2) noexcept {
+    std::swap(AValue1, AValue2);
+}
 
 int32_t TLib::Enum(const std::wstring& aEnum, std::initializer_list<TVarRec> aEnumTo) {
     int32_t index = 0;
@@ -99,28 +106,29 @@ TGeneralVarType TLib::GeneralVarType(const Variant& AValue) {
     case varWord:
     case varLongWord:
     case varInt64:
-    case varUInt64:
-        return gvtInteger;
+    case varUInt64: return gvtInteger;
     case varSingle:
     case varDouble:
-    case varCurrency:
-        return gvtFloat;
-    case varDate:
-        return gvtDate;
+    case varCurrency: return gvtFloat;
+    case varDate: return gvtDate;
     case varOleStr:
     case varStrArg:
     case varString:
-    case varUString:
-        return gvtString;
-    default:
-        return gvtUnknown;
+    case varUString: return gvtString;
+    default: return gvtUnknown;
     }
 }
 
-bool TLib::IsIntegerVariant(const Variant& AValue) { return GeneralVarType(AValue) == gvtInteger; }
-bool TLib::IsStringVariant(const Variant& AValue) { return GeneralVarType(AValue) == gvtString; }
+bool TLib::IsIntegerVariant(const Variant& AValue) {
+    return GeneralVarType(AValue) == gvtInteger;
+}
+bool TLib::IsStringVariant(const Variant& AValue) {
+    return GeneralVarType(AValue) == gvtString;
+}
 
-int32_t TLib::VarToInt(const Variant& AVariant) { return AVariant.IsNull() ? 0 : AVariant.ToInteger(); }
+int32_t TLib::VarToInt(const Variant& AVariant) {
+    return AVariant.IsNull() ? 0 : AVariant.ToInteger();
+}
 
 int32_t TLib::PackLongInt(uint16_t AHiValue, uint16_t ALoValue) {
     return static_cast<int32_t>((static_cast<uint32_t>(AHiValue) << 16) | ALoValue);
@@ -157,7 +165,8 @@ GUID TLib::CreateGUID() {
 
 std::wstring TLib::CreateGUIDAsString() {
     std::wstring text = GUIDToString(CreateGUID());
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t AUnit) { return static_cast<wchar_t>(std::towlower(AUnit)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t AUnit) { return static_cast<wchar_t>(std::towlower(AUnit)); });
     return text;
 }
 
@@ -193,7 +202,9 @@ GUID TLib::StringToGUID(const std::wstring& AString) {
     return guid;
 }
 
-bool TLib::Empty(const GUID& AValue) { return GUIDToString(AValue) == GUIDToString(GUID{}); }
+bool TLib::Empty(const GUID& AValue) {
+    return GUIDToString(AValue) == GUIDToString(GUID{});
+}
 
 std::wstring TLib::UniqueClassName(const std::wstring& APrefix) {
     std::wstring text = CreateGUIDAsString();
@@ -213,6 +224,7 @@ std::wstring TLib::GetMachineGUID() {
     if (RegGetValueW(raw, nullptr, L"MachineGuid", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return L"";
     std::wstring text = value;
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t AUnit) { return static_cast<wchar_t>(std::towlower(AUnit)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t AUnit) { return static_cast<wchar_t>(std::towlower(AUnit)); });
     return text;
 }

@@ -43,7 +43,8 @@ TDateTime Now() {
 
 } // namespace
 
-TP1Registry::TP1Registry(HKEY ARootKey, TP1SettingsState AState) : TP1Registry(ARootKey, L"\\Software", AState) {}
+TP1Registry::TP1Registry(HKEY ARootKey, TP1SettingsState AState)
+    : TP1Registry(ARootKey, L"\\Software", AState) {}
 
 TP1Registry::TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState)
     : FRegistry(std::make_unique<TRegistry>()), FState(AState), FPath(APath) {
@@ -61,23 +62,28 @@ void TP1Registry::SetState(TP1SettingsState AState) {
 
 bool TP1Registry::Open() {
     switch (FState) {
-    case lrsAuto:
-        return OpenKey(FPath, true) || OpenKey(FPath, false);
-    case lrsReadWrite:
-        return OpenKey(FPath, true);
-    case lrsRead:
-        return OpenKey(FPath, false);
+    case lrsAuto: return OpenKey(FPath, true) || OpenKey(FPath, false);
+    case lrsReadWrite: return OpenKey(FPath, true);
+    case lrsRead: return OpenKey(FPath, false);
     }
     return false;
 }
 
-bool TP1Registry::OpenKey(const std::wstring& AKeyPath, bool AReadOnly) { return FRegistry->OpenKey(AKeyPath, !AReadOnly); }
+bool TP1Registry::OpenKey(const std::wstring& AKeyPath, bool AReadOnly) {
+    return FRegistry->OpenKey(AKeyPath, !AReadOnly);
+}
 
-bool TP1Registry::OpenKeyReadOnly(const std::wstring& AKeyPath) { return OpenKey(AKeyPath, true); }
+bool TP1Registry::OpenKeyReadOnly(const std::wstring& AKeyPath) {
+    return OpenKey(AKeyPath, true);
+}
 
-void TP1Registry::CloseKey() { FRegistry->CloseKey(); }
+void TP1Registry::CloseKey() {
+    FRegistry->CloseKey();
+}
 
-bool TP1Registry::KeyExists(const std::wstring& Key) { return FRegistry->KeyExists(Key); }
+bool TP1Registry::KeyExists(const std::wstring& Key) {
+    return FRegistry->KeyExists(Key);
+}
 
 void TP1Registry::WriteSections(const TStringList& ASectionList) {
     for (int i = 0; i < ASectionList.Count(); ++i) {
@@ -87,7 +93,9 @@ void TP1Registry::WriteSections(const TStringList& ASectionList) {
     }
 }
 
-bool TP1Registry::DeleteKey(const std::wstring& AKeyName) { return FRegistry->DeleteKey(AKeyName); }
+bool TP1Registry::DeleteKey(const std::wstring& AKeyName) {
+    return FRegistry->DeleteKey(AKeyName);
+}
 
 bool TP1Registry::DeleteKeys() {
     TStringList names;
@@ -114,7 +122,9 @@ bool TP1Registry::ValueExists(const std::wstring& AValueName) {
     return FRegistry->ValueInfo(AValueName, type, size);
 }
 
-bool TP1Registry::DeleteValue(const std::wstring& AValueName) { return FRegistry->DeleteValue(AValueName); }
+bool TP1Registry::DeleteValue(const std::wstring& AValueName) {
+    return FRegistry->DeleteValue(AValueName);
+}
 
 bool TP1Registry::DeleteValues() {
     TStringList names;
@@ -141,16 +151,11 @@ TRegDataType TP1Registry::GetDataType(const std::wstring& AValueName) {
     if (!FRegistry->ValueInfo(AValueName, type, size))
         return rdUnknown;
     switch (type) {
-    case REG_SZ:
-        return rdString;
-    case REG_EXPAND_SZ:
-        return rdExpandString;
-    case REG_DWORD:
-        return rdInteger;
-    case REG_BINARY:
-        return rdBinary;
-    default:
-        return rdUnknown;
+    case REG_SZ: return rdString;
+    case REG_EXPAND_SZ: return rdExpandString;
+    case REG_DWORD: return rdInteger;
+    case REG_BINARY: return rdBinary;
+    default: return rdUnknown;
     }
 }
 
@@ -165,14 +170,18 @@ void TP1Registry::WriteString(const std::wstring& AName, const std::wstring& AVa
     Write(AName, REG_SZ, AValue.c_str(), static_cast<DWORD>((AValue.size() + 1) * sizeof(wchar_t)));
 }
 
-void TP1Registry::WriteInteger(const std::wstring& AName, int32_t AValue) { Write(AName, REG_DWORD, &AValue, 4); }
+void TP1Registry::WriteInteger(const std::wstring& AName, int32_t AValue) {
+    Write(AName, REG_DWORD, &AValue, 4);
+}
 
 void TP1Registry::WriteBool(const std::wstring& AName, bool AValue) {
     const int32_t value = AValue ? 1 : 0;
     Write(AName, REG_DWORD, &value, 4);
 }
 
-void TP1Registry::WriteFloat(const std::wstring& AName, double AValue) { Write(AName, REG_BINARY, &AValue, 8); }
+void TP1Registry::WriteFloat(const std::wstring& AName, double AValue) {
+    Write(AName, REG_BINARY, &AValue, 8);
+}
 
 void TP1Registry::WriteDateTime(const std::wstring& AName, TDateTime AValue) {
     Write(AName, REG_BINARY, &AValue.Value, 8);
@@ -270,13 +279,27 @@ TDateTime TP1Registry::ReadTime(const std::wstring& AName, TDateTime ADefaultVal
     return ValueExists(AName) ? TDateTime{ReadDouble(AName)} : ADefaultValue;
 }
 
-std::wstring TP1Registry::ReadString(const std::wstring& AName) { return ReadString(AName, L""); }
-int32_t TP1Registry::ReadInteger(const std::wstring& AName) { return ReadInteger(AName, 0); }
-bool TP1Registry::ReadBool(const std::wstring& AName) { return ReadInteger(AName, 1) == 1; }
-double TP1Registry::ReadFloat(const std::wstring& AName) { return ReadFloat(AName, 0.0); }
-TDateTime TP1Registry::ReadDateTime(const std::wstring& AName) { return ReadDateTime(AName, TDateTime{}); }
-TDateTime TP1Registry::ReadDate(const std::wstring& AName) { return ReadDate(AName, Now()); }
-TDateTime TP1Registry::ReadTime(const std::wstring& AName) { return ReadTime(AName, TDateTime{}); }
+std::wstring TP1Registry::ReadString(const std::wstring& AName) {
+    return ReadString(AName, L"");
+}
+int32_t TP1Registry::ReadInteger(const std::wstring& AName) {
+    return ReadInteger(AName, 0);
+}
+bool TP1Registry::ReadBool(const std::wstring& AName) {
+    return ReadInteger(AName, 1) == 1;
+}
+double TP1Registry::ReadFloat(const std::wstring& AName) {
+    return ReadFloat(AName, 0.0);
+}
+TDateTime TP1Registry::ReadDateTime(const std::wstring& AName) {
+    return ReadDateTime(AName, TDateTime{});
+}
+TDateTime TP1Registry::ReadDate(const std::wstring& AName) {
+    return ReadDate(AName, Now());
+}
+TDateTime TP1Registry::ReadTime(const std::wstring& AName) {
+    return ReadTime(AName, TDateTime{});
+}
 
 TPoint TP1Registry::ReadPosition(const std::wstring& AName, TPoint APosition) {
     return ValueExists(AName) ? ReadPosition(AName) : APosition;
@@ -284,7 +307,8 @@ TPoint TP1Registry::ReadPosition(const std::wstring& AName, TPoint APosition) {
 
 TPoint TP1Registry::ReadPosition(const std::wstring& AName) {
     const std::wstring text = RawText(AName);
-    return {LenientInteger(TLib::CopyBetween(text, L"x:", L"|", false)), LenientInteger(TLib::CopyFrom(text, L"y:"))};
+    return {LenientInteger(TLib::CopyBetween(text, L"x:", L"|", false)),
+            LenientInteger(TLib::CopyFrom(text, L"y:"))};
 }
 
 void TP1Registry::ReadFormState(const std::wstring& AName, TForm& AForm) {
@@ -309,14 +333,9 @@ void TP1Registry::CopySection(const std::wstring& ASourceKey, const std::wstring
         const std::wstring& name = names.Strings(i);
         switch (source.GetDataType(name)) {
         case rdString:
-        case rdExpandString:
-            destination.WriteString(name, source.ReadString(name));
-            break;
-        case rdInteger:
-            destination.WriteInteger(name, source.ReadInteger(name));
-            break;
-        default:
-            break;
+        case rdExpandString: destination.WriteString(name, source.ReadString(name)); break;
+        case rdInteger: destination.WriteInteger(name, source.ReadInteger(name)); break;
+        default: break;
         }
     }
 }

@@ -43,9 +43,10 @@ bool TRegistry::OpenKey(const std::wstring& AKeyPath, bool ACanCreate) {
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     HKEY raw = nullptr;
-    const LSTATUS status = ACanCreate ? RegCreateKeyExW(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                        KFullAccess, nullptr, &raw, nullptr)
-                                      : RegOpenKeyExW(base, relative.c_str(), 0, KFullAccess, &raw);
+    const LSTATUS status = ACanCreate
+                               ? RegCreateKeyExW(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                 KFullAccess, nullptr, &raw, nullptr)
+                               : RegOpenKeyExW(base, relative.c_str(), 0, KFullAccess, &raw);
     if (status != ERROR_SUCCESS)
         return false;
     const bool absolute = !AKeyPath.empty() && AKeyPath[0] == L'\\';
@@ -68,8 +69,8 @@ bool TRegistry::KeyExists(const std::wstring& AKeyPath) const {
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     HKEY raw = nullptr;
-    if (RegOpenKeyExW(base, relative.c_str(), 0, STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS,
-                      &raw) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(base, relative.c_str(), 0,
+                      STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &raw) != ERROR_SUCCESS)
         return false;
     RegCloseKey(raw);
     return true;
@@ -79,8 +80,8 @@ bool TRegistry::CreateKey(const std::wstring& AKeyPath) const {
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     HKEY raw = nullptr;
-    if (RegCreateKeyExW(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KFullAccess, nullptr, &raw,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KFullAccess, nullptr,
+                        &raw, nullptr) != ERROR_SUCCESS)
         return false;
     RegCloseKey(raw);
     return true;
@@ -99,7 +100,8 @@ std::vector<std::wstring> TRegistry::KeyNames() const {
     wchar_t name[256];
     for (DWORD i = 0;; ++i) {
         DWORD length = 256;
-        if (RegEnumKeyExW(FCurrentKey.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(FCurrentKey.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         names.emplace_back(name, length);
     }
@@ -122,8 +124,8 @@ std::vector<std::wstring> TRegistry::ValueNames() const {
 }
 
 bool TRegistry::ValueInfo(const std::wstring& AName, DWORD& AType, DWORD& ASize) const {
-    return FCurrentKey &&
-           RegQueryValueExW(FCurrentKey.get(), AName.c_str(), nullptr, &AType, nullptr, &ASize) == ERROR_SUCCESS;
+    return FCurrentKey && RegQueryValueExW(FCurrentKey.get(), AName.c_str(), nullptr, &AType, nullptr,
+                                           &ASize) == ERROR_SUCCESS;
 }
 
 bool TRegistry::ReadData(const std::wstring& AName, void* ABuffer, DWORD& ASize) const {
@@ -132,8 +134,8 @@ bool TRegistry::ReadData(const std::wstring& AName, void* ABuffer, DWORD& ASize)
 }
 
 bool TRegistry::WriteData(const std::wstring& AName, DWORD AType, const void* AData, DWORD ASize) const {
-    return FCurrentKey && RegSetValueExW(FCurrentKey.get(), AName.c_str(), 0, AType, static_cast<const BYTE*>(AData),
-                                         ASize) == ERROR_SUCCESS;
+    return FCurrentKey && RegSetValueExW(FCurrentKey.get(), AName.c_str(), 0, AType,
+                                         static_cast<const BYTE*>(AData), ASize) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteValue(const std::wstring& AName) const {

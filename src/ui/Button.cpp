@@ -2,11 +2,14 @@
 
 #include "ui/Style.h"
 
-TButton::TButton(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TFontSpec AFont,
-                 INT_PTR AId)
+TButton::TButton(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
+                 TFontSpec AFont, INT_PTR AId)
     : TControl(AParent, ABounds96, std::move(AFont)) {
-    CreateChild({.ClassName = L"BUTTON", .OwnClass = false, .Style = static_cast<DWORD>(BS_OWNERDRAW | WS_TABSTOP),
-                 .Text = ACaption, .Id = AId});
+    CreateChild({.ClassName = L"BUTTON",
+                 .OwnClass = false,
+                 .Style = static_cast<DWORD>(BS_OWNERDRAW | WS_TABSTOP),
+                 .Text = ACaption,
+                 .Id = AId});
 }
 
 void TButton::Command(WORD ACode) {

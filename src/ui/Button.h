@@ -7,8 +7,8 @@
 // A push button drawn in the style's colours.
 class TButton : public TControl {
 public:
-    TButton(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TFontSpec AFont = {},
-            INT_PTR AId = 0);
+    TButton(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
+            TFontSpec AFont = {}, INT_PTR AId = 0);
 
     std::function<void()> OnClick;
     void Click() {

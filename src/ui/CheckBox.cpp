@@ -2,11 +2,14 @@
 
 #include <uxtheme.h>
 
-TCheckBox::TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, bool AReadOnly)
+TCheckBox::TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
+                     bool AReadOnly)
     : TControl(AParent, ABounds96), FReadOnly(AReadOnly) {
     // BS_CHECKBOX, not BS_AUTOCHECKBOX: the state changes only through SetChecked.
-    CreateChild({.ClassName = L"BUTTON", .OwnClass = false,
-                 .Style = static_cast<DWORD>(BS_CHECKBOX | WS_TABSTOP), .Text = ACaption});
+    CreateChild({.ClassName = L"BUTTON",
+                 .OwnClass = false,
+                 .Style = static_cast<DWORD>(BS_CHECKBOX | WS_TABSTOP),
+                 .Text = ACaption});
     // Without the visual theme the box takes its text colour from the parent, so it fits the style.
     SetWindowTheme(Handle(), L"", L"");
 }

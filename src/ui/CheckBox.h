@@ -8,7 +8,8 @@
 // A read-only box changes by neither mouse nor keyboard.
 class TCheckBox : public TControl {
 public:
-    TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, bool AReadOnly = false);
+    TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
+              bool AReadOnly = false);
 
     bool Checked() const noexcept { return FChecked; }
     void SetChecked(bool AChecked);

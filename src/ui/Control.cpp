@@ -7,7 +7,9 @@
 TControl::TControl(TControlParent& AParent, const RECT& ABounds96, TFontSpec AFont)
     : FParent(AParent), FBounds96(ABounds96), FFontSpec(std::move(AFont)) {}
 
-TControl::~TControl() { FParent.Unregister(*this); }
+TControl::~TControl() {
+    FParent.Unregister(*this);
+}
 
 void TControl::CreateChild(TCreateParams AParams) {
     AParams.Parent = FParent.ParentHandle();
@@ -99,7 +101,6 @@ bool TControlParent::RouteControlMessage(UINT AMessage, WPARAM AWParam, LPARAM A
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

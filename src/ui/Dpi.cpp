@@ -3,7 +3,8 @@
 RECT Scale(const RECT& ARect, UINT ADpi) noexcept {
     // Origin and size scaled each on its own, so a size never varies with where the control sits.
     const int left = Scale(ARect.left, ADpi), top = Scale(ARect.top, ADpi);
-    return {left, top, left + Scale(ARect.right - ARect.left, ADpi), top + Scale(ARect.bottom - ARect.top, ADpi)};
+    return {left, top, left + Scale(ARect.right - ARect.left, ADpi),
+            top + Scale(ARect.bottom - ARect.top, ADpi)};
 }
 
 UINT DpiOf(HWND AWindow) noexcept {

@@ -9,7 +9,9 @@
 // Every size in the program is given at 96 dots per inch and scaled for the monitor it shows on.
 inline constexpr UINT KDesignDpi = 96;
 
-inline int Scale(int AValue, UINT ADpi) noexcept { return MulDiv(AValue, static_cast<int>(ADpi), 96); }
+inline int Scale(int AValue, UINT ADpi) noexcept {
+    return MulDiv(AValue, static_cast<int>(ADpi), 96);
+}
 RECT Scale(const RECT& ARect, UINT ADpi) noexcept;
 
 // The DPI of the monitor the window is on (96 when the system cannot tell).

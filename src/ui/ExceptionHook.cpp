@@ -14,7 +14,9 @@ TExceptionHandler& Handler() {
 
 } // namespace
 
-void SetHandlerExceptionDisplay(TExceptionHandler AHandler) { Handler() = std::move(AHandler); }
+void SetHandlerExceptionDisplay(TExceptionHandler AHandler) {
+    Handler() = std::move(AHandler);
+}
 
 void ReportHandlerException(std::exception_ptr AError) noexcept {
     try {

@@ -12,7 +12,9 @@ constexpr DWORD KFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont)
     : FClientSize96(AClientSize96), FFont(std::move(AFont)) {
-    CreateHandle({.ClassName = AClassName.c_str(), .ExStyle = KFormExStyle, .Style = KFormStyle,
+    CreateHandle({.ClassName = AClassName.c_str(),
+                  .ExStyle = KFormExStyle,
+                  .Style = KFormStyle,
                   .Bounds = {0, 0, AClientSize96.cx, AClientSize96.cy}});
     ApplyDarkTitleBar(Handle());
     FHints = std::make_unique<THints>(Handle());
@@ -25,10 +27,16 @@ std::wstring TForm::Caption() const {
     return text;
 }
 
-void TForm::SetCaption(const std::wstring& ACaption) { SetWindowTextW(Handle(), ACaption.c_str()); }
+void TForm::SetCaption(const std::wstring& ACaption) {
+    SetWindowTextW(Handle(), ACaption.c_str());
+}
 
-void TForm::Show() { ShowWindow(Handle(), SW_SHOW); }
-void TForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
+void TForm::Show() {
+    ShowWindow(Handle(), SW_SHOW);
+}
+void TForm::Hide() {
+    ShowWindow(Handle(), SW_HIDE);
+}
 
 void TForm::BringToFront() {
     if (IsIconic(Handle()))
@@ -53,10 +61,18 @@ RECT WindowRectOf(HWND AWindow) {
 
 } // namespace
 
-int TForm::Left() const { return WindowRectOf(Handle()).left; }
-int TForm::Top() const { return WindowRectOf(Handle()).top; }
-int TForm::Width() const { return OuterSize().cx; }
-int TForm::Height() const { return OuterSize().cy; }
+int TForm::Left() const {
+    return WindowRectOf(Handle()).left;
+}
+int TForm::Top() const {
+    return WindowRectOf(Handle()).top;
+}
+int TForm::Width() const {
+    return OuterSize().cx;
+}
+int TForm::Height() const {
+    return OuterSize().cy;
+}
 
 void TForm::SetLeft(int AValue) {
     SetWindowPos(Handle(), nullptr, AValue, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -80,7 +96,9 @@ void TForm::PlaceAtWorkAreaCorner() {
     SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::RegisterHints() { RegisterHintsOf(*this); }
+void TForm::RegisterHints() {
+    RegisterHintsOf(*this);
+}
 
 void TForm::RegisterHintsOf(const TControlParent& AParent) {
     for (TControl* control : AParent.Controls()) {
@@ -91,7 +109,9 @@ void TForm::RegisterHintsOf(const TControlParent& AParent) {
     }
 }
 
-void TForm::CloseQuery(bool& ACanClose) { ACanClose = true; }
+void TForm::CloseQuery(bool& ACanClose) {
+    ACanClose = true;
+}
 
 void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
     RECT outer{0, 0, Scale(FClientSize96.cx, ADpi), Scale(FClientSize96.cy, ADpi)};
@@ -135,13 +155,10 @@ LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
             Hide();
         return 0;
     }
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(AWParam), reinterpret_cast<const RECT*>(ALParam));
-        return 0;
+    case WM_DPICHANGED: ApplyDpi(HIWORD(AWParam), reinterpret_cast<const RECT*>(ALParam)); return 0;
     case WM_QUERYENDSESSION:
         // Never hold up the end of the user's session.
         return TRUE;
-    default:
-        return DefaultHandling(AMessage, AWParam, ALParam);
+    default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

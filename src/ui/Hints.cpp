@@ -6,9 +6,9 @@
 #include <uxtheme.h>
 
 THints::THints(HWND AOwner)
-    : FHandle(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, AOwner, nullptr,
-                              GetModuleHandleW(nullptr), nullptr)) {
+    : FHandle(CreateWindowExW(
+          WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, AOwner, nullptr, GetModuleHandleW(nullptr), nullptr)) {
     // Unthemed, so the colours below are used.
     SetWindowTheme(FHandle, L"", L"");
     const TStyleColors& colors = TStyle::Obsidian().Colors();

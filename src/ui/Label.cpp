@@ -6,9 +6,11 @@ TLabel::TLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstrin
                bool AWordWrap)
     : TControl(AParent, ABounds96, std::move(AFont)), FWordWrap(AWordWrap) {
     // SS_NOTIFY: a label with a hint must see the mouse.
-    CreateChild({.ClassName = L"STATIC", .OwnClass = false,
-                 .Style = static_cast<DWORD>(SS_NOTIFY | (AWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX),
-                 .Text = ACaption});
+    CreateChild(
+        {.ClassName = L"STATIC",
+         .OwnClass = false,
+         .Style = static_cast<DWORD>(SS_NOTIFY | (AWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) | SS_NOPREFIX),
+         .Text = ACaption});
 }
 
 HBRUSH TLabel::ControlColor(HDC ADC) {
@@ -18,4 +20,6 @@ HBRUSH TLabel::ControlColor(HDC ADC) {
     return brush;
 }
 
-int TLabel::ContentWidth(UINT) const { return FWordWrap ? 0 : TextWidth(Text()); }
+int TLabel::ContentWidth(UINT) const {
+    return FWordWrap ? 0 : TextWidth(Text());
+}

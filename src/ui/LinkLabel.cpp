@@ -8,30 +8,24 @@ TLinkLabel::TLinkLabel(TControlParent& AParent, const RECT& ABounds96, const std
           AFont.Underline = true;
           return AFont;
       }()) {
-    CreateChild({.ClassName = L"TonelatchLinkLabel", .Cursor = LoadCursorW(nullptr, IDC_HAND),
-                 .Style = WS_TABSTOP, .Text = ACaption});
+    CreateChild({.ClassName = L"TonelatchLinkLabel",
+                 .Cursor = LoadCursorW(nullptr, IDC_HAND),
+                 .Style = WS_TABSTOP,
+                 .Text = ACaption});
 }
 
 LRESULT TLinkLabel::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     switch (AMessage) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_LBUTTONUP:
-        Click();
-        return 0;
+    case WM_PAINT: Paint(); return 0;
+    case WM_LBUTTONUP: Click(); return 0;
     case WM_KEYDOWN:
         if (AWParam == VK_RETURN || AWParam == VK_SPACE)
             Click();
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(Handle(), nullptr, TRUE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_BUTTON;
-    default:
-        return DefaultHandling(AMessage, AWParam, ALParam);
+    case WM_KILLFOCUS: InvalidateRect(Handle(), nullptr, TRUE); return 0;
+    case WM_GETDLGCODE: return DLGC_BUTTON;
+    default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }
 

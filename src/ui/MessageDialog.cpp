@@ -18,14 +18,10 @@ constexpr int KMaxTextWidth = 360, KMinTextWidth = 160;
 
 LPCWSTR SystemIcon(TDialogIcon AIcon) {
     switch (AIcon) {
-    case TDialogIcon::diQuestion:
-        return IDI_QUESTION;
-    case TDialogIcon::diError:
-        return IDI_ERROR;
-    case TDialogIcon::diWarning:
-        return IDI_WARNING;
-    default:
-        return IDI_INFORMATION;
+    case TDialogIcon::diQuestion: return IDI_QUESTION;
+    case TDialogIcon::diError: return IDI_ERROR;
+    case TDialogIcon::diWarning: return IDI_WARNING;
+    default: return IDI_INFORMATION;
     }
 }
 
@@ -34,7 +30,8 @@ LPCWSTR SystemIcon(TDialogIcon AIcon) {
 class TThreadWindowsDisabled {
 public:
     explicit TThreadWindowsDisabled(HWND AExcept) : FExcept(AExcept) {
-        EnumThreadWindows(GetCurrentThreadId(), &TThreadWindowsDisabled::Visit, reinterpret_cast<LPARAM>(this));
+        EnumThreadWindows(GetCurrentThreadId(), &TThreadWindowsDisabled::Visit,
+                          reinterpret_cast<LPARAM>(this));
     }
     TThreadWindowsDisabled(const TThreadWindowsDisabled&) = delete;
     TThreadWindowsDisabled& operator=(const TThreadWindowsDisabled&) = delete;
@@ -106,9 +103,7 @@ protected:
             if (HIWORD(AWParam) == BN_CLICKED && HasButton(LOWORD(AWParam)))
                 Finish(LOWORD(AWParam));
             return 0;
-        case WM_CLOSE:
-            Finish(IDCANCEL);
-            return 0;
+        case WM_CLOSE: Finish(IDCANCEL); return 0;
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(ALParam);
             DrawStyledButton(item, FFont.get(), static_cast<int>(item.CtlID) == FSpec.DefaultResult);
@@ -135,11 +130,8 @@ protected:
             EndPaint(Handle(), &paint);
             return 0;
         }
-        case WM_DPICHANGED:
-            Layout(HIWORD(AWParam));
-            return 0;
-        default:
-            return DefaultHandling(AMessage, AWParam, ALParam);
+        case WM_DPICHANGED: Layout(HIWORD(AWParam)); return 0;
+        default: return DefaultHandling(AMessage, AWParam, ALParam);
         }
     }
 
@@ -178,14 +170,15 @@ private:
         FFont = CreateFontFor({.Face = L"Tahoma", .Points = 8}, ADpi);
         const int iconSize = GetSystemMetricsForDpi(SM_CXICON, ADpi);
         // A copy at the size for this DPI, taken from the icon's own images where it has one.
-        FIcon.reset(static_cast<HICON>(CopyImage(LoadIconW(nullptr, SystemIcon(FSpec.Icon)), IMAGE_ICON, iconSize,
-                                                 iconSize, LR_COPYFROMRESOURCE)));
+        FIcon.reset(static_cast<HICON>(CopyImage(LoadIconW(nullptr, SystemIcon(FSpec.Icon)), IMAGE_ICON,
+                                                 iconSize, iconSize, LR_COPYFROMRESOURCE)));
 
         // Measure the wrapped text.
         HDC dc = GetDC(Handle());
         const HGDIOBJ oldFont = SelectObject(dc, FFont.get());
         RECT text{0, 0, Scale(KMaxTextWidth, ADpi), 0};
-        DrawTextW(dc, FSpec.Text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawTextW(dc, FSpec.Text.c_str(), -1, &text,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
         SelectObject(dc, oldFont);
         ReleaseDC(Handle(), dc);
         text.right = std::max(text.right, static_cast<LONG>(Scale(KMinTextWidth, ADpi)));
@@ -197,7 +190,8 @@ private:
         const int gap = Scale(KButtonGap, ADpi);
         const int buttonCount = static_cast<int>(FSpec.Buttons.size());
         const int rowWidth = buttonCount * buttonWidth + (buttonCount - 1) * gap;
-        const int clientWidth = std::max(textLeft + static_cast<int>(text.right) + margin, rowWidth + 2 * margin);
+        const int clientWidth =
+            std::max(textLeft + static_cast<int>(text.right) + margin, rowWidth + 2 * margin);
         const int buttonTop = margin + bodyHeight + margin;
         const int clientHeight = buttonTop + buttonHeight + margin;
 
@@ -209,7 +203,8 @@ private:
         FButtons.resize(FSpec.Buttons.size());
         for (size_t i = 0; i < FSpec.Buttons.size(); ++i, left += buttonWidth + gap)
             PlaceChild(FButtons[i], L"BUTTON", FSpec.Buttons[i].Caption, BS_OWNERDRAW | WS_TABSTOP,
-                       FSpec.Buttons[i].Result, {left, buttonTop, left + buttonWidth, buttonTop + buttonHeight});
+                       FSpec.Buttons[i].Result,
+                       {left, buttonTop, left + buttonWidth, buttonTop + buttonHeight});
 
         RECT outer{0, 0, clientWidth, clientHeight};
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE));
@@ -226,9 +221,9 @@ private:
     void PlaceChild(HWND& AChild, const wchar_t* AClass, const std::wstring& AText, DWORD AStyle, int AId,
                     const RECT& ABounds) {
         if (!AChild)
-            AChild = CreateWindowExW(0, AClass, AText.c_str(), WS_CHILD | WS_VISIBLE | AStyle, 0, 0, 0, 0, Handle(),
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(AId)), GetModuleHandleW(nullptr),
-                                     nullptr);
+            AChild = CreateWindowExW(0, AClass, AText.c_str(), WS_CHILD | WS_VISIBLE | AStyle, 0, 0, 0, 0,
+                                     Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(AId)),
+                                     GetModuleHandleW(nullptr), nullptr);
         SetWindowPos(AChild, nullptr, ABounds.left, ABounds.top, ABounds.right - ABounds.left,
                      ABounds.bottom - ABounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(AChild, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), TRUE);

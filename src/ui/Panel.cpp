@@ -18,8 +18,7 @@ LRESULT TPanel::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     if (RouteControlMessage(AMessage, AWParam, ALParam, routed))
         return routed;
     switch (AMessage) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(Handle(), &paint);
@@ -30,7 +29,6 @@ LRESULT TPanel::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
         EndPaint(Handle(), &paint);
         return 0;
     }
-    default:
-        return DefaultHandling(AMessage, AWParam, ALParam);
+    default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

@@ -2,7 +2,8 @@
 
 #include "ui/Style.h"
 
-TPictureButton::TPictureButton(TControlParent& AParent, POINT APosition, SIZE ASize96, int AIconId, bool AClickable)
+TPictureButton::TPictureButton(TControlParent& AParent, POINT APosition, SIZE ASize96, int AIconId,
+                               bool AClickable)
     : TControl(AParent, {APosition.x, APosition.y, APosition.x + ASize96.cx, APosition.y + ASize96.cy}),
       FIconId(AIconId), FSize96(ASize96) {
     CreateChild({.ClassName = AClickable ? L"TonelatchPictureButton" : L"TonelatchPicture",
@@ -28,10 +29,7 @@ LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
         EndPaint(Handle(), &paint);
         return 0;
     }
-    case WM_LBUTTONUP:
-        Click();
-        return 0;
-    default:
-        return DefaultHandling(AMessage, AWParam, ALParam);
+    case WM_LBUTTONUP: Click(); return 0;
+    default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

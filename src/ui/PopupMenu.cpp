@@ -18,7 +18,8 @@ TFontHandle MenuFont(UINT ADpi) {
 
 // A check mark in the accent colour, drawn as two strokes.
 void DrawCheck(HDC ADC, const RECT& ABox, UINT ADpi) {
-    TGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(2, Scale(2, ADpi)), TStyle::Obsidian().Colors().Accent));
+    TGdiObject<HPEN> pen(
+        CreatePen(PS_SOLID, std::max(2, Scale(2, ADpi)), TStyle::Obsidian().Colors().Accent));
     const HGDIOBJ old = SelectObject(ADC, pen.get());
     const int w = ABox.right - ABox.left, h = ABox.bottom - ABox.top;
     MoveToEx(ADC, ABox.left + w * 2 / 10, ABox.top + h * 5 / 10, nullptr);
@@ -69,7 +70,8 @@ void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
         Sync(i);
     const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON |
                        (GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(FMenu.get(), flags, AAt.x, AAt.y, AOwner, nullptr));
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenuEx(FMenu.get(), flags, AAt.x, AAt.y, AOwner, nullptr));
     // Lets the menu close properly when the user clicks elsewhere.
     PostMessageW(AOwner, WM_NULL, 0, 0);
     for (int i = 0; i < Count(); ++i)
@@ -109,7 +111,8 @@ bool TPopupMenu::MeasureItem(MEASUREITEMSTRUCT& AItem, UINT ADpi) const {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     AItem.itemWidth = static_cast<UINT>(Scale(KGutter, ADpi) + text.cx + Scale(KTextRightMargin, ADpi));
-    AItem.itemHeight = static_cast<UINT>(std::max(static_cast<int>(text.cy) + Scale(8, ADpi), Scale(KItemHeight, ADpi)));
+    AItem.itemHeight =
+        static_cast<UINT>(std::max(static_cast<int>(text.cy) + Scale(8, ADpi), Scale(KItemHeight, ADpi)));
     return true;
 }
 

@@ -17,8 +17,10 @@ class TRadioGroup::TItemButton : public TControl {
 public:
     TItemButton(TRadioGroup& AGroup, int AIndex, const std::wstring& ACaption)
         : TControl(AGroup, {}, AGroup.Font()), FGroup(AGroup), FIndex(AIndex) {
-        CreateChild({.ClassName = L"BUTTON", .OwnClass = false,
-                     .Style = static_cast<DWORD>(BS_RADIOBUTTON | WS_TABSTOP), .Text = ACaption});
+        CreateChild({.ClassName = L"BUTTON",
+                     .OwnClass = false,
+                     .Style = static_cast<DWORD>(BS_RADIOBUTTON | WS_TABSTOP),
+                     .Text = ACaption});
         SetWindowTheme(Handle(), L"", L"");
     }
 
@@ -50,7 +52,8 @@ void TRadioGroup::SetItems(const TStringList& AItems) {
         if (i < FButtons.size())
             FButtons[i]->SetText(FItems.Strings(static_cast<int>(i)));
         else
-            FButtons.push_back(std::make_unique<TItemButton>(*this, static_cast<int>(i), FItems.Strings(static_cast<int>(i))));
+            FButtons.push_back(std::make_unique<TItemButton>(*this, static_cast<int>(i),
+                                                             FItems.Strings(static_cast<int>(i))));
     }
     LayoutButtons();
     ShowSelection();
@@ -77,7 +80,8 @@ void TRadioGroup::LayoutButtons() {
     // Items are stacked from the top, one row each.
     for (size_t i = 0; i < FButtons.size(); ++i) {
         const int top = KItemTop + static_cast<int>(i) * (KItemHeight + KItemSpacing);
-        FButtons[i]->SetBounds96({KItemLeft, top, Bounds96().right - Bounds96().left - KItemLeft, top + KItemHeight});
+        FButtons[i]->SetBounds96(
+            {KItemLeft, top, Bounds96().right - Bounds96().left - KItemLeft, top + KItemHeight});
     }
 }
 

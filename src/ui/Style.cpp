@@ -3,7 +3,8 @@
 #include <dwmapi.h>
 
 TStyle::TStyle(const TStyleColors& AColors)
-    : FColors(AColors), FWindowBrush(CreateSolidBrush(AColors.Window)), FPanelBrush(CreateSolidBrush(AColors.Panel)) {}
+    : FColors(AColors), FWindowBrush(CreateSolidBrush(AColors.Window)),
+      FPanelBrush(CreateSolidBrush(AColors.Panel)) {}
 
 const TStyle& TStyle::Obsidian() {
     static const TStyle style({

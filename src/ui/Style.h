@@ -7,15 +7,15 @@
 // "Obsidian": the program's dark look. Colours and the brushes that paint them; one set for the
 // whole process, made on first use and never changed.
 struct TStyleColors {
-    COLORREF Window;      // form background
-    COLORREF Panel;       // group and dialog-button faces
-    COLORREF PanelHot;    // a button under the mouse or pressed
-    COLORREF Border;      // frames and separators
-    COLORREF Text;        // ordinary text
-    COLORREF TextDim;     // disabled and placeholder text
-    COLORREF Accent;      // the orange of the icon: focus rings, underline of group captions
-    COLORREF Link;        // link labels
-    COLORREF HintBack;    // hint windows
+    COLORREF Window;   // form background
+    COLORREF Panel;    // group and dialog-button faces
+    COLORREF PanelHot; // a button under the mouse or pressed
+    COLORREF Border;   // frames and separators
+    COLORREF Text;     // ordinary text
+    COLORREF TextDim;  // disabled and placeholder text
+    COLORREF Accent;   // the orange of the icon: focus rings, underline of group captions
+    COLORREF Link;     // link labels
+    COLORREF HintBack; // hint windows
     COLORREF HintText;
     COLORREF HintFrame;
 };

@@ -13,21 +13,18 @@ constexpr UINT KIconId = 1;
 
 DWORD BalloonFlags(TBalloonIcon AIcon) {
     switch (AIcon) {
-    case TBalloonIcon::biInfo:
-        return NIIF_INFO;
-    case TBalloonIcon::biWarning:
-        return NIIF_WARNING;
-    case TBalloonIcon::biError:
-        return NIIF_ERROR;
-    default:
-        return NIIF_NONE;
+    case TBalloonIcon::biInfo: return NIIF_INFO;
+    case TBalloonIcon::biWarning: return NIIF_WARNING;
+    case TBalloonIcon::biError: return NIIF_ERROR;
+    default: return NIIF_NONE;
     }
 }
 
 } // namespace
 
 TTrayIcon::TShellNotifier TTrayIcon::SystemShellNotifier() {
-    return [](DWORD AMessage, NOTIFYICONDATAW& AData) { return Shell_NotifyIconW(AMessage, &AData) != FALSE; };
+    return
+        [](DWORD AMessage, NOTIFYICONDATAW& AData) { return Shell_NotifyIconW(AMessage, &AData) != FALSE; };
 }
 
 TTrayIcon::TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu, TShellNotifier ANotifier)
@@ -151,8 +148,7 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
             OpenMenu(at);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return 0;
     }

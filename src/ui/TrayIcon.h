@@ -33,7 +33,8 @@ public:
     static TShellNotifier SystemShellNotifier();
 
     // AIconId: the icon resource of the picture. AMainWindow: the window restored and minimised.
-    TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu, TShellNotifier ANotifier = SystemShellNotifier());
+    TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu,
+              TShellNotifier ANotifier = SystemShellNotifier());
     ~TTrayIcon() override;
 
     const std::wstring& Hint() const noexcept { return FHint; }

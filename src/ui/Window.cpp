@@ -40,10 +40,10 @@ void TWindow::CreateHandle(const TCreateParams& AParams) {
     if (AParams.OwnClass)
         RegisterOnce(AParams.ClassName, AParams.ClassStyle, AParams.Cursor, &TWindow::WindowProc);
     const RECT& r = AParams.Bounds;
-    const HWND handle = CreateWindowExW(AParams.ExStyle, AParams.ClassName, AParams.Text.c_str(), AParams.Style,
-                                        r.left, r.top, r.right - r.left, r.bottom - r.top, AParams.Parent,
-                                        reinterpret_cast<HMENU>(AParams.Id), GetModuleHandleW(nullptr),
-                                        AParams.OwnClass ? this : nullptr);
+    const HWND handle = CreateWindowExW(AParams.ExStyle, AParams.ClassName, AParams.Text.c_str(),
+                                        AParams.Style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                        AParams.Parent, reinterpret_cast<HMENU>(AParams.Id),
+                                        GetModuleHandleW(nullptr), AParams.OwnClass ? this : nullptr);
     if (!handle)
         return;
     FHandle = handle;

@@ -3,7 +3,6 @@
 #include "app/AboutForm.h"
 #include "app/VersionInfo.h"
 
-
 namespace {
 
 // Records what the shell is asked to open instead of starting a browser.
@@ -15,8 +14,9 @@ public:
         int Show;
     };
     TShellRecorder()
-        : FPrevious(TLib::SetShellExecutor([this](HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
-                                                  const std::wstring& AParams, const std::wstring& AFolder, int AShow) {
+        : FPrevious(TLib::SetShellExecutor([this](HWND AParent, const std::wstring& AVerb,
+                                                  const std::wstring& AFile, const std::wstring& AParams,
+                                                  const std::wstring& AFolder, int AShow) {
               Calls.push_back({AParent, AVerb, AFile, AParams, AFolder, AShow});
               return NativeUInt{42};
           })) {}
@@ -88,7 +88,8 @@ TEST_F(CommandsTest, DonateHandsTheDonationPageToTheShell) {
     ASSERT_EQ(Shell.Calls.size(), 3u);
     for (const auto& call : Shell.Calls) {
         EXPECT_EQ(call.Verb, L"open");
-        EXPECT_EQ(call.File, L"https://www.paypal.com/cgi-bin/webscr?cmd=_s-xclick&hosted_button_id=PLACEHOLDER00");
+        EXPECT_EQ(call.File,
+                  L"https://www.paypal.com/cgi-bin/webscr?cmd=_s-xclick&hosted_button_id=PLACEHOLDER00");
         EXPECT_EQ(call.Params, L"");
         EXPECT_EQ(call.Folder, L"");
         EXPECT_EQ(call.Show, SW_SHOWNORMAL);
@@ -158,7 +159,8 @@ TEST(VersionInfoTest, ReadsTheFileVersionThroughTheFirstTranslation) {
     GetTempPathW(MAX_PATH, folder);
     const std::wstring noResource = std::wstring(folder) + L"tonelatch-no-version.bin";
     {
-        const TUniqueHandle file(CreateFileW(noResource.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        const TUniqueHandle file(
+            CreateFileW(noResource.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         DWORD written = 0;
         WriteFile(file.get(), "not a program", 13, &written, nullptr);
     }

@@ -137,13 +137,16 @@ TEST_P(AnnouncementTest, AnnouncesEachChangeOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Defaults, AnnouncementTest,
     testing::Values(TAnnouncementCase{"Unchanged", {0, 0}, {}, L"Current Audio: Speakers"},
-                    TAnnouncementCase{"ChangedElsewhere", {1}, {L"New default audio playback: USB Headset"},
+                    TAnnouncementCase{"ChangedElsewhere",
+                                      {1},
+                                      {L"New default audio playback: USB Headset"},
                                       L"Current Audio: USB Headset"},
                     TAnnouncementCase{"NoDefaultKeepsTheName", {-1, 0}, {}, L"Current Audio: Speakers"},
-                    TAnnouncementCase{"EmptyNameThenANameIsAFirstAnnouncementAgain",
-                                      {3, 2},
-                                      {L"New default audio playback: ", L"Default audio playback: HDMI Output"},
-                                      L"Current Audio: HDMI Output"}),
+                    TAnnouncementCase{
+                        "EmptyNameThenANameIsAFirstAnnouncementAgain",
+                        {3, 2},
+                        {L"New default audio playback: ", L"Default audio playback: HDMI Output"},
+                        L"Current Audio: HDMI Output"}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(MainFormTest, NoEndpointsAnnouncesNothingAndKeepsTheKnownDefault) {

@@ -1,2 +1,4 @@
 // Exists only to carry NoFileVersion.rc.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -80,7 +80,8 @@ TEST_F(RealDevicesTest, ChoosingAnotherSinkMakesItTheDefaultThroughEntryFourteen
     form.popAudioDevicesPopup();
     const std::wstring target = AnotherSink(form);
     ASSERT_FALSE(target.empty());
-    const auto& holder = static_cast<const TDeviceHolder&>(*form.DeviceList().Objects(form.DeviceList().IndexOf(target)));
+    const auto& holder =
+        static_cast<const TDeviceHolder&>(*form.DeviceList().Objects(form.DeviceList().IndexOf(target)));
     const std::wstring targetId = holder.DeviceId();
 
     form.popAudioDevices.Click(EntryOf(form, target));
@@ -101,7 +102,8 @@ TEST_F(RealDevicesTest, ChoosingAnotherSinkMakesItTheDefaultThroughEntryFourteen
 
 TEST_F(RealDevicesTest, WithoutThePolicyObjectTheSwitchReportsClassNotRegistered) {
     // Take the stand-in's registration away for this test and put it back afterwards.
-    const auto server = ReadText(HKEY_LOCAL_MACHINE, (std::wstring(KPolicyClassKey) + L"\\InprocServer32").c_str(), nullptr);
+    const auto server =
+        ReadText(HKEY_LOCAL_MACHINE, (std::wstring(KPolicyClassKey) + L"\\InprocServer32").c_str(), nullptr);
     ASSERT_TRUE(server) << "the test prefix registers the stand-in";
     ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, KPolicyClassKey), ERROR_SUCCESS);
     struct TRegisterAgain {

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 L"The specified class does not implement the requested interface, or the "
                                 L"controlling IUnknown does not expose the requested interface."},
                     TResultCase{static_cast<HRESULT>(0x80004003), L"The ppv parameter is NULL."},
-                    TResultCase{static_cast<HRESULT>(0x80040110), L"Class cannot be created as part of an aggregation"},
+                    TResultCase{static_cast<HRESULT>(0x80040110),
+                                L"Class cannot be created as part of an aggregation"},
                     TResultCase{static_cast<HRESULT>(0x80040154), L"Class not registered"}));
 
 TEST(ComResultTextTest, OtherValuesShowTheirBitPatternAndTheSystemsText) {
@@ -126,7 +127,8 @@ TEST_P(RefusedSwitchTest, ShowsTheBoxThenTheFailureBalloonWithoutRefreshing) {
     form.popAudioDevices.Click(MenuIndexOf(form, L"USB Headset"));
 
     ASSERT_EQ(Messages.Count(), 1);
-    EXPECT_EQ(Messages.LastText().rfind(GetParam().TextStart, 0), 0u) << testing::PrintToString(Messages.LastText());
+    EXPECT_EQ(Messages.LastText().rfind(GetParam().TextStart, 0), 0u)
+        << testing::PrintToString(Messages.LastText());
     const TBalloon& balloon = form.RzTrayIcon.LastBalloon();
     EXPECT_EQ(balloon.Text, L"Oh, no, switching your default audio playback device failed.");
     EXPECT_EQ(balloon.Icon, TBalloonIcon::biError);
@@ -167,7 +169,8 @@ TEST_F(MainFormTest, AFailedSwitchFromTheRadioGroupStillSelectsTheClickedButton)
 
     EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
     EXPECT_EQ(form.DefaultDeviceName(), L"Speakers");
-    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Oh, no, switching your default audio playback device failed.");
 }
 
 TEST_F(MainFormTest, ADisabledRadioGroupStartsNoSwitch) {

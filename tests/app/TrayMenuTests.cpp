@@ -51,7 +51,8 @@ TEST_F(MainFormTest, TheMenuListsTheDevicesAboveTheFixedEntriesWithTheDefaultChe
     EXPECT_EQ(CheckedCaptions(), (Strings{L"Speakers"}));
     // The system menu shows the same state.
     EXPECT_EQ(GetMenuItemCount(form.popAudioDevices.Handle()), 10);
-    EXPECT_EQ(GetMenuState(form.popAudioDevices.Handle(), 0, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(GetMenuState(form.popAudioDevices.Handle(), 0, MF_BYPOSITION) & MF_CHECKED,
+              static_cast<UINT>(MF_CHECKED));
 }
 
 TEST_F(MainFormTest, OpeningTheMenuTwiceLeavesOneSetOfDeviceEntries) {

@@ -13,8 +13,8 @@ namespace {
 class EndpointEnumerationTest : public testing::Test {
 protected:
     void SetUp() override {
-        System.Endpoints = {{L"Speakers", L"{0.0.0}.{a}"}, {L"Headset", L"{0.0.0}.{b}"},
-                            {L"HDMI", L"{0.0.0}.{c}"}};
+        System.Endpoints = {
+            {L"Speakers", L"{0.0.0}.{a}"}, {L"Headset", L"{0.0.0}.{b}"}, {L"HDMI", L"{0.0.0}.{c}"}};
         System.DefaultIndex = 0;
     }
 
@@ -47,8 +47,8 @@ TEST_F(EndpointEnumerationTest, ListsEveryEndpointInOrderWithItsHolder) {
         EXPECT_EQ(Holder(List, i).FriendlyName(), List.Strings(i));
         EXPECT_STREQ(Holder(List, i).DeviceId(), System.Endpoints[static_cast<size_t>(i)].Id.c_str());
     }
-    EXPECT_EQ(System.LastEnumFlow, 0);  // eRender
-    EXPECT_EQ(System.LastEnumMask, 1u); // DEVICE_STATE_ACTIVE
+    EXPECT_EQ(System.LastEnumFlow, 0);   // eRender
+    EXPECT_EQ(System.LastEnumMask, 1u);  // DEVICE_STATE_ACTIVE
     EXPECT_EQ(System.LastStoreMode, 0u); // STGM_READ
     EXPECT_EQ(Enumeration.HRES, S_OK);
 }

@@ -57,11 +57,10 @@ TDialogSeen AnswerNextDialog(TUserAction AAction) {
     case TUserAction::Enter:
         PostMessageW(info.hwndFocus ? info.hwndFocus : dialog, WM_KEYDOWN, VK_RETURN, 0);
         break;
-    case TUserAction::CloseButton:
-        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
+    case TUserAction::CloseButton: PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
     case TUserAction::ClickNo:
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDNO)));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDNO)));
         break;
     }
     return seen;
@@ -97,7 +96,9 @@ TEST_P(RealDialogTest, ShowsTheKindsCaptionAndButtonsAndAnswersAsTheUserChose) {
 const std::wstring KText = L"Proceed with the test?";
 const Strings KYesNo{L"&Yes", L"&No"}, KYesNoCancel{L"&Yes", L"&No", L"Cancel"}, KOk{L"OK"};
 
-int AsBool(bool AValue) { return AValue ? 1 : 0; }
+int AsBool(bool AValue) {
+    return AValue ? 1 : 0;
+}
 int Shown(void (*AShow)(const std::wstring&)) {
     AShow(KText);
     return 0;
@@ -105,33 +106,33 @@ int Shown(void (*AShow)(const std::wstring&)) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RealDialogTest,
-    testing::Values(
-        TDialogCase{"YesNoEscapeIsNo", [] { return AsBool(TLib::Confirmation(KText)); }, TUserAction::Escape,
-                    L"Confirm", KYesNo, L"&Yes", 0},
-        TDialogCase{"YesNoEnterIsYes", [] { return AsBool(TLib::Confirmation(KText)); }, TUserAction::Enter,
-                    L"Confirm", KYesNo, L"&Yes", 1},
-        TDialogCase{"YesNoClosedIsNo", [] { return AsBool(TLib::Confirmation(KText)); }, TUserAction::CloseButton,
-                    L"Confirm", KYesNo, L"&Yes", 0},
-        TDialogCase{"YesNoEscapeGivesSeven", [] { return TLib::Confirmation(KText, false); }, TUserAction::Escape,
-                    L"Confirm", KYesNo, L"&Yes", mrNo},
-        TDialogCase{"YesNoClosedGivesTwo", [] { return TLib::Confirmation(KText, false); },
-                    TUserAction::CloseButton, L"Confirm", KYesNo, L"&Yes", mrCancel},
-        TDialogCase{"NoButton", [] { return TLib::Confirmation(KText, true); }, TUserAction::ClickNo, L"Confirm",
-                    KYesNoCancel, L"&Yes", mrNo},
-        TDialogCase{"CancelEscapeGivesTwo", [] { return TLib::Confirmation(KText, true); }, TUserAction::Escape,
-                    L"Confirm", KYesNoCancel, L"&Yes", mrCancel},
-        TDialogCase{"CancelClosedGivesTwo", [] { return TLib::Confirmation(KText, true); },
-                    TUserAction::CloseButton, L"Confirm", KYesNoCancel, L"&Yes", mrCancel},
-        TDialogCase{"Error", [] { return Shown(TLib::Error); }, TUserAction::Escape, L"Error", KOk, L"OK", 0},
-        TDialogCase{"Information", [] { return Shown(TLib::Information); }, TUserAction::Enter, L"Information",
-                    KOk, L"OK", 0},
-        TDialogCase{"Warning", [] { return Shown(TLib::Warning); }, TUserAction::CloseButton, L"Warning", KOk,
-                    L"OK", 0}),
+    testing::Values(TDialogCase{"YesNoEscapeIsNo", [] { return AsBool(TLib::Confirmation(KText)); },
+                                TUserAction::Escape, L"Confirm", KYesNo, L"&Yes", 0},
+                    TDialogCase{"YesNoEnterIsYes", [] { return AsBool(TLib::Confirmation(KText)); },
+                                TUserAction::Enter, L"Confirm", KYesNo, L"&Yes", 1},
+                    TDialogCase{"YesNoClosedIsNo", [] { return AsBool(TLib::Confirmation(KText)); },
+                                TUserAction::CloseButton, L"Confirm", KYesNo, L"&Yes", 0},
+                    TDialogCase{"YesNoEscapeGivesSeven", [] { return TLib::Confirmation(KText, false); },
+                                TUserAction::Escape, L"Confirm", KYesNo, L"&Yes", mrNo},
+                    TDialogCase{"YesNoClosedGivesTwo", [] { return TLib::Confirmation(KText, false); },
+                                TUserAction::CloseButton, L"Confirm", KYesNo, L"&Yes", mrCancel},
+                    TDialogCase{"NoButton", [] { return TLib::Confirmation(KText, true); },
+                                TUserAction::ClickNo, L"Confirm", KYesNoCancel, L"&Yes", mrNo},
+                    TDialogCase{"CancelEscapeGivesTwo", [] { return TLib::Confirmation(KText, true); },
+                                TUserAction::Escape, L"Confirm", KYesNoCancel, L"&Yes", mrCancel},
+                    TDialogCase{"CancelClosedGivesTwo", [] { return TLib::Confirmation(KText, true); },
+                                TUserAction::CloseButton, L"Confirm", KYesNoCancel, L"&Yes", mrCancel},
+                    TDialogCase{"Error", [] { return Shown(TLib::Error); }, TUserAction::Escape, L"Error",
+                                KOk, L"OK", 0},
+                    TDialogCase{"Information", [] { return Shown(TLib::Information); }, TUserAction::Enter,
+                                L"Information", KOk, L"OK", 0},
+                    TDialogCase{"Warning", [] { return Shown(TLib::Warning); }, TUserAction::CloseButton,
+                                L"Warning", KOk, L"OK", 0}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(RealDialogTest, OtherWindowsOfTheThreadTakeNoInputWhileTheBoxIsOpen) {
-    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
-                                       nullptr, nullptr, nullptr, nullptr);
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                                       100, nullptr, nullptr, nullptr, nullptr);
     bool disabledMeanwhile = false;
     std::thread user([&] {
         Sleep(300);
@@ -151,8 +152,8 @@ TEST(DialogPresenterTest, DebugMessagesShowInformationBoxes) {
 
     TLib::DebugMessage(L"plain");
     TLib::DebugMessage(-42);
-    TLib::DebugMessage(TDateTime{45000.0});      // 15 March 2023, midnight
-    TLib::DebugMessage(TDateTime{45000.75});     // the same day at 18:00
+    TLib::DebugMessage(TDateTime{45000.0});  // 15 March 2023, midnight
+    TLib::DebugMessage(TDateTime{45000.75}); // the same day at 18:00
 
     ASSERT_EQ(messages.Count(), 4);
     for (const TMessageDialogSpec& shown : messages.Shown)

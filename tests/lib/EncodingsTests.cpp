@@ -26,11 +26,13 @@ std::wstring ReferenceFolder() {
 }
 
 std::string ReadAll(const std::wstring& AFile) {
-    const TUniqueHandle file(CreateFileW(AFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const TUniqueHandle file(
+        CreateFileW(AFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     std::string data;
     char buffer[4096];
     DWORD read = 0;
-    while (file.get() != INVALID_HANDLE_VALUE && ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read)
+    while (file.get() != INVALID_HANDLE_VALUE &&
+           ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read)
         data.append(buffer, read);
     return data;
 }
@@ -48,15 +50,15 @@ TEST(Md5Test, MatchesTheRfc1321TestSuite) {
         const wchar_t* Text;
         const wchar_t* Digest;
     };
-    for (const TCase& c : {TCase{L"", L"d41d8cd98f00b204e9800998ecf8427e"},
-                           TCase{L"a", L"0cc175b9c0f1b6a831c399e269772661"},
-                           TCase{L"abc", L"900150983cd24fb0d6963f7d28e17f72"},
-                           TCase{L"message digest", L"f96b697d7cb7938d525a2f31aaf161d0"},
-                           TCase{L"abcdefghijklmnopqrstuvwxyz", L"c3fcd3d76192e4007dfb496cca67e13b"},
-                           TCase{L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-                                 L"d174ab98d277d9f5a5611c2c9f419d9f"},
-                           TCase{L"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                                 L"57edf4a22be3c955ac49da2e2107b67a"}})
+    for (const TCase& c :
+         {TCase{L"", L"d41d8cd98f00b204e9800998ecf8427e"}, TCase{L"a", L"0cc175b9c0f1b6a831c399e269772661"},
+          TCase{L"abc", L"900150983cd24fb0d6963f7d28e17f72"},
+          TCase{L"message digest", L"f96b697d7cb7938d525a2f31aaf161d0"},
+          TCase{L"abcdefghijklmnopqrstuvwxyz", L"c3fcd3d76192e4007dfb496cca67e13b"},
+          TCase{L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                L"d174ab98d277d9f5a5611c2c9f419d9f"},
+          TCase{L"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                L"57edf4a22be3c955ac49da2e2107b67a"}})
         EXPECT_EQ(TLib::MD5CheckSumString(c.Text), c.Digest) << testing::PrintToString(std::wstring(c.Text));
 }
 
@@ -83,13 +85,15 @@ TEST(Md5Test, AMissingOrLockedFileGivesEmptyText) {
     const std::wstring name = std::wstring(temp) + L"tonelatch-md5-locked.bin";
     {
         // Someone is writing the file: it may not be read for a checksum meanwhile.
-        const TUniqueHandle writer(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               CREATE_ALWAYS, 0, nullptr));
+        const TUniqueHandle writer(CreateFileW(name.c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
+                                               nullptr));
         ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
         EXPECT_EQ(TLib::MD5CheckSum(name), L"");
     }
     // Another reader is fine.
-    const TUniqueHandle reader(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const TUniqueHandle reader(
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_EQ(TLib::MD5CheckSum(name), L"d41d8cd98f00b204e9800998ecf8427e");
     DeleteFileW(name.c_str());
 }
@@ -98,8 +102,9 @@ TEST(Base64Test, MatchesTheRfc4648Vectors) {
     struct TCase {
         const wchar_t *Text, *Code;
     };
-    for (const TCase& c : {TCase{L"", L""}, TCase{L"f", L"Zg=="}, TCase{L"fo", L"Zm8="}, TCase{L"foo", L"Zm9v"},
-                           TCase{L"foob", L"Zm9vYg=="}, TCase{L"fooba", L"Zm9vYmE="}, TCase{L"foobar", L"Zm9vYmFy"}}) {
+    for (const TCase& c :
+         {TCase{L"", L""}, TCase{L"f", L"Zg=="}, TCase{L"fo", L"Zm8="}, TCase{L"foo", L"Zm9v"},
+          TCase{L"foob", L"Zm9vYg=="}, TCase{L"fooba", L"Zm9vYmE="}, TCase{L"foobar", L"Zm9vYmFy"}}) {
         EXPECT_EQ(TLib::Base64EncodeString(c.Text), c.Code);
         EXPECT_EQ(TLib::Base64DecodeString(c.Code), c.Text);
     }
@@ -112,7 +117,8 @@ TEST(Base64Test, EncodesUtf8LikeCoreutils) {
     ASSERT_EQ(lines.size(), 6u);
     for (const std::string& line : lines) {
         const size_t tab = line.find('\t');
-        EXPECT_EQ(TLib::Base64EncodeString(FromUtf8(line.substr(0, tab))), FromUtf8(line.substr(tab + 1))) << line;
+        EXPECT_EQ(TLib::Base64EncodeString(FromUtf8(line.substr(0, tab))), FromUtf8(line.substr(tab + 1)))
+            << line;
     }
 }
 
@@ -170,16 +176,26 @@ TEST(JsonTest, ARealWorldDocumentBecomesLinesInWrittenOrder) {
 
     EXPECT_EQ(TLib::JSONToStringList(ParseJSON(document), lines), 13);
 
-    const std::vector<std::wstring> expected{
-        L"zone=Europe/Stockholm", L"name=Caf\u00e9 \"Kvarn\" \\ / \n", L"city=G\u00f6teborg", L"emoji=\U0001F3B5",
-        L"count=1200", L"ratio=-0.25", L"big=6.02E23", L"tiny=1e-7", L"ok=", L"missing=", L"owner=", L"list=",
-        L"alpha=last"};
+    const std::vector<std::wstring> expected{L"zone=Europe/Stockholm",
+                                             L"name=Caf\u00e9 \"Kvarn\" \\ / \n",
+                                             L"city=G\u00f6teborg",
+                                             L"emoji=\U0001F3B5",
+                                             L"count=1200",
+                                             L"ratio=-0.25",
+                                             L"big=6.02E23",
+                                             L"tiny=1e-7",
+                                             L"ok=",
+                                             L"missing=",
+                                             L"owner=",
+                                             L"list=",
+                                             L"alpha=last"};
     for (int i = 0; i < lines.Count(); ++i)
         EXPECT_EQ(lines.Strings(i), expected[static_cast<size_t>(i)]);
 }
 
 TEST(JsonTest, ValuesBecomeVariantsOfTheirKind) {
-    const TJSONValue values = ParseJSON(std::string(R"([2, 2.5, "x", true, false, null, {}, [], 3.0, -9007199254740993, 1.5e300])"));
+    const TJSONValue values = ParseJSON(
+        std::string(R"([2, 2.5, "x", true, false, null, {}, [], 3.0, -9007199254740993, 1.5e300])"));
     ASSERT_EQ(values.Items.size(), 11u);
     const Variant two = TLib::JSONValueToVariant(values.Items[0]);
     EXPECT_EQ(two.VarType(), varInt64);
@@ -192,7 +208,8 @@ TEST(JsonTest, ValuesBecomeVariantsOfTheirKind) {
     for (size_t i : {5u, 6u, 7u})
         EXPECT_EQ(TLib::JSONValueToVariant(values.Items[i]).VarType(), varEmpty) << i;
     EXPECT_EQ(TLib::JSONValueToVariant(values.Items[8]).VarType(), varInt64);
-    EXPECT_EQ(TLib::JSONValueToVariant(values.Items[9]).ToInt64(), -9007199254740993LL) << "no detour through double";
+    EXPECT_EQ(TLib::JSONValueToVariant(values.Items[9]).ToInt64(), -9007199254740993LL)
+        << "no detour through double";
     EXPECT_EQ(TLib::JSONValueToVariant(values.Items[10]).VarType(), varDouble);
 }
 

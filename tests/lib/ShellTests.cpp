@@ -19,7 +19,8 @@ int RunningChildren() {
     TUniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{sizeof entry};
     int count = 0;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry))
         if (_wcsicmp(entry.szExeFile, TEST_CHILD_NAME) == 0)
             ++count;
     return count;
@@ -52,11 +53,12 @@ TEST(ExecuteTest, HandsTheTextsWholeToTheShell) {
         std::wstring Verb, File, Params, Folder;
         int Show;
     } call{};
-    auto previous = TLib::SetShellExecutor([&](HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
-                                               const std::wstring& AParams, const std::wstring& AFolder, int AShow) {
-        call = {AParent, AVerb, AFile, AParams, AFolder, AShow};
-        return NativeUInt{42};
-    });
+    auto previous =
+        TLib::SetShellExecutor([&](HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
+                                   const std::wstring& AParams, const std::wstring& AFolder, int AShow) {
+            call = {AParent, AVerb, AFile, AParams, AFolder, AShow};
+            return NativeUInt{42};
+        });
 
     EXPECT_EQ(TLib::Execute(0x1234, L"https://example.com/a b?x=1&y=2", L"\"p q\"", L"C:\\w", L"open"), 42u);
     EXPECT_EQ(call.Parent, reinterpret_cast<HWND>(0x1234));

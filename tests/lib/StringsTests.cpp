@@ -21,7 +21,9 @@ struct TTextCase {
 
 class TextFunctionTest : public testing::TestWithParam<TTextCase> {};
 
-TEST_P(TextFunctionTest, GivesTheDocumentedResult) { EXPECT_EQ(GetParam().Call(), GetParam().Expected); }
+TEST_P(TextFunctionTest, GivesTheDocumentedResult) {
+    EXPECT_EQ(GetParam().Call(), GetParam().Expected);
+}
 
 const std::wstring KDeseret = L"\U00010428"; // a letter outside the BMP: two code units
 
@@ -37,10 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"CopyToInclusivePresent", [] { return TLib::CopyToInclusive(L"a;b", L";"); }, L"a;"},
         TTextCase{"CopyToInclusiveEmpty", [] { return TLib::CopyToInclusive(L"abc", L""); }, L""},
         TTextCase{"CopyToLast", [] { return TLib::CopyToLast(L"a.b.c", L"."); }, L"a.b"},
-        TTextCase{"CopyToLastIgnoresTheFinalOccurrence", [] { return TLib::CopyToLast(L"a.b.", L"."); }, L"a"},
+        TTextCase{"CopyToLastIgnoresTheFinalOccurrence", [] { return TLib::CopyToLast(L"a.b.", L"."); },
+                  L"a"},
         TTextCase{"CopyToLastEmptyDelimiter", [] { return TLib::CopyToLast(L"abc", L""); }, L"ab"},
         TTextCase{"CopyToLastIsCaseSensitive", [] { return TLib::CopyToLast(L"aXbXc", L"x"); }, L"aXbXc"},
-        TTextCase{"CopyFromLastPath", [] { return TLib::CopyFromLast(L"C:\\dir\\file.txt", L"\\"); }, L"file.txt"},
+        TTextCase{"CopyFromLastPath", [] { return TLib::CopyFromLast(L"C:\\dir\\file.txt", L"\\"); },
+                  L"file.txt"},
         TTextCase{"CopyFromLastLongDelimiter", [] { return TLib::CopyFromLast(L"a::b::c", L"::"); }, L"c"},
         TTextCase{"CopyFromLastOtherCase", [] { return TLib::CopyFromLast(L"aXb", L"x"); }, L"aXb"},
         TTextCase{"CopyFrom", [] { return TLib::CopyFrom(L"key=a=b", L"="); }, L"a=b"},
@@ -49,16 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"CopyFromInclusive", [] { return TLib::CopyFromInclusive(L"key=a", L"="); }, L"=a"},
         TTextCase{"CopyFromInclusiveAbsent", [] { return TLib::CopyFromInclusive(L"key", L"="); }, L"key"},
         TTextCase{"CopyBetween", [] { return TLib::CopyBetween(L"{1234}", L"{", L"}", false); }, L"1234"},
-        TTextCase{"CopyBetweenIncluded", [] { return TLib::CopyBetween(L"{1234}", L"{", L"}", true); }, L"{1234}"},
-        TTextCase{"CopyBetweenPosition", [] { return TLib::CopyBetween(L"x:10|y:20", L"x:", L"|", false); }, L"10"},
-        TTextCase{"CopyBetweenUnclosedIncluded", [] { return TLib::CopyBetween(L"[abc", L"[", L"]", true); }, L"[abc]"},
+        TTextCase{"CopyBetweenIncluded", [] { return TLib::CopyBetween(L"{1234}", L"{", L"}", true); },
+                  L"{1234}"},
+        TTextCase{"CopyBetweenPosition", [] { return TLib::CopyBetween(L"x:10|y:20", L"x:", L"|", false); },
+                  L"10"},
+        TTextCase{"CopyBetweenUnclosedIncluded", [] { return TLib::CopyBetween(L"[abc", L"[", L"]", true); },
+                  L"[abc]"},
         TTextCase{"CopyBetweenNoOpening", [] { return TLib::CopyBetween(L"abc}", L"{", L"}", true); }, L""},
         TTextCase{"CopyBetweenTouching", [] { return TLib::CopyBetween(L"a{}b", L"{", L"}", false); }, L""},
-        TTextCase{"CopyBetweenIgnoresCase", [] { return TLib::CopyBetween(L"<B>x</b>", L"<b>", L"</B>", false); }, L"x"},
-        TTextCase{"CopyBetweenEmptyClosing", [] { return TLib::CopyBetween(L"{1234}", L"{", L"", false); }, L""},
+        TTextCase{"CopyBetweenIgnoresCase",
+                  [] { return TLib::CopyBetween(L"<B>x</b>", L"<b>", L"</B>", false); }, L"x"},
+        TTextCase{"CopyBetweenEmptyClosing", [] { return TLib::CopyBetween(L"{1234}", L"{", L"", false); },
+                  L""},
         TTextCase{"DeleteBetween", [] { return TLib::DeleteBetween(L"a<b>c</b>d", L"<", L">"); }, L"ac</b>d"},
-        TTextCase{"DeleteBetweenClosingFirst", [] { return TLib::DeleteBetween(L"x>y<z", L"<", L">"); }, L"x>y<z"},
-        TTextCase{"DeleteBetweenAsciiCase", [] { return TLib::DeleteBetween(L"aSTARTxENDb", L"start", L"end"); }, L"ab"},
+        TTextCase{"DeleteBetweenClosingFirst", [] { return TLib::DeleteBetween(L"x>y<z", L"<", L">"); },
+                  L"x>y<z"},
+        TTextCase{"DeleteBetweenAsciiCase",
+                  [] { return TLib::DeleteBetween(L"aSTARTxENDb", L"start", L"end"); }, L"ab"},
         TTextCase{"PadL", [] { return TLib::PadL(L"7", L'0', 3); }, L"007"},
         TTextCase{"PadRNeverShortens", [] { return TLib::PadR(L"abcd", L' ', 2); }, L"abcd"},
         TTextCase{"PadR", [] { return TLib::PadR(L"ab", L'.', 4); }, L"ab.."},
@@ -71,16 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"StringOfNegative", [] { return TLib::StringOf(L"ab", -1); }, L""},
         TTextCase{"Shorten", [] { return TLib::Shorten(L"abcdef", 3); }, L"abc..."},
         TTextCase{"ShortenFits", [] { return TLib::Shorten(L"abc", 3); }, L"abc"},
-        TTextCase{"RemoveTrailingBackslash", [] { return TLib::RemoveTrailingBackslash(L" C:\\dir\\\\ "); }, L"C:\\dir\\"},
+        TTextCase{"RemoveTrailingBackslash", [] { return TLib::RemoveTrailingBackslash(L" C:\\dir\\\\ "); },
+                  L"C:\\dir\\"},
         TTextCase{"WordOfString", [] { return TLib::WordOfString(L"a b c", 2, L" "); }, L"b"},
         TTextCase{"WordOfStringPastTheEnd", [] { return TLib::WordOfString(L"a b c", 4, L" "); }, L""},
         TTextCase{"IfEmptyBlank", [] { return TLib::IfEmpty(L"  ", L"x"); }, L"x"},
         TTextCase{"IfEmptyKeepsUntrimmed", [] { return TLib::IfEmpty(L" a ", L"x"); }, L" a "},
-        TTextCase{"IfEmptyControlCharactersAreBlank", [] { return TLib::IfEmpty(L"\t\r\n\x01", L"x"); }, L"x"},
+        TTextCase{"IfEmptyControlCharactersAreBlank", [] { return TLib::IfEmpty(L"\t\r\n\x01", L"x"); },
+                  L"x"},
         TTextCase{"IfNotEmpty", [] { return TLib::IfNotEmpty(L"a", L"x"); }, L"x"},
         TTextCase{"IfNotEmptyKeepsTheBlank", [] { return TLib::IfNotEmpty(L" ", L"x"); }, L" "},
         // Surrogate pairs count as two units.
-        TTextCase{"LeftCutsAPairInHalf", [] { return TLib::Left(KDeseret + L"x", 1); }, KDeseret.substr(0, 1)},
+        TTextCase{"LeftCutsAPairInHalf", [] { return TLib::Left(KDeseret + L"x", 1); },
+                  KDeseret.substr(0, 1)},
         TTextCase{"CopyToAfterAPair", [] { return TLib::CopyTo(KDeseret + L";x", L";"); }, KDeseret},
         TTextCase{"RightCountsUnits", [] { return TLib::Right(L"a" + KDeseret, 2); }, KDeseret}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });

@@ -79,7 +79,8 @@ TEST(EnumTest, FindsTextsIgnoringAsciiCaseAndRaisesOnOtherKinds) {
 TEST(EnumTest, FindsObjectsAndClassesByReference) {
     TWidget first, second;
     const TObject* missing = nullptr;
-    EXPECT_EQ(TLib::Enum(&second, {static_cast<const TObject*>(&first), static_cast<const TObject*>(&second)}), 1);
+    EXPECT_EQ(
+        TLib::Enum(&second, {static_cast<const TObject*>(&first), static_cast<const TObject*>(&second)}), 1);
     EXPECT_EQ(TLib::Enum(missing, {static_cast<const TObject*>(&first)}), -1);
     EXPECT_EQ(TLib::Enum(&typeid(TGadget), {&typeid(TWidget), &typeid(TGadget)}), 1);
 }
@@ -89,14 +90,14 @@ TEST(GeneralVarTypeTest, ClassesEveryKind) {
         Variant Value;
         TGeneralVarType Expected;
     };
-    for (const TCase& c : {TCase{Variant::Null(), gvtUnknown}, TCase{Variant(), gvtUnknown},
-                           TCase{Variant(true), gvtUnknown}, TCase{Variant(L"x"), gvtString},
-                           TCase{Variant::OfKind(varOleStr, std::wstring(L"x")), gvtString},
-                           TCase{Variant::OfKind(varString, std::wstring(L"x")), gvtString},
-                           TCase{Variant(int64_t{5}), gvtInteger}, TCase{Variant::OfKind(varByte, int64_t{5}), gvtInteger},
-                           TCase{Variant::OfKind(varSmallint, int64_t{5}), gvtInteger},
-                           TCase{Variant(2.5), gvtFloat}, TCase{Variant::OfKind(varSingle, 2.5), gvtFloat},
-                           TCase{Variant(TCurrency{1}), gvtFloat}, TCase{Variant(TDateTime{45000.5}), gvtDate}}) {
+    for (const TCase& c :
+         {TCase{Variant::Null(), gvtUnknown}, TCase{Variant(), gvtUnknown}, TCase{Variant(true), gvtUnknown},
+          TCase{Variant(L"x"), gvtString}, TCase{Variant::OfKind(varOleStr, std::wstring(L"x")), gvtString},
+          TCase{Variant::OfKind(varString, std::wstring(L"x")), gvtString},
+          TCase{Variant(int64_t{5}), gvtInteger}, TCase{Variant::OfKind(varByte, int64_t{5}), gvtInteger},
+          TCase{Variant::OfKind(varSmallint, int64_t{5}), gvtInteger}, TCase{Variant(2.5), gvtFloat},
+          TCase{Variant::OfKind(varSingle, 2.5), gvtFloat}, TCase{Variant(TCurrency{1}), gvtFloat},
+          TCase{Variant(TDateTime{45000.5}), gvtDate}}) {
         EXPECT_EQ(TLib::GeneralVarType(c.Value), c.Expected) << c.Value.VarType();
         EXPECT_EQ(TLib::IsIntegerVariant(c.Value), c.Expected == gvtInteger);
         EXPECT_EQ(TLib::IsStringVariant(c.Value), c.Expected == gvtString);
@@ -166,11 +167,12 @@ TEST(GuidTest, MalformedTextsRaiseWithTheBracedText) {
     struct TCase {
         std::wstring Text, Shown;
     };
-    for (const TCase& c : {TCase{L"6B29FC40-CA47-1067-B31D-00DD010662D", L"{6B29FC40-CA47-1067-B31D-00DD010662D}"},
-                           TCase{L"6B29FC40ACA47-1067-B31D-00DD010662DA", L"{6B29FC40ACA47-1067-B31D-00DD010662DA}"},
-                           TCase{L"{6B29FC40-CA47-1067-B31D-00DD010662DG}", L"{6B29FC40-CA47-1067-B31D-00DD010662DG}"},
-                           TCase{L"", L"{}"}, TCase{L"x{6B29FC40-CA47-1067-B31D-00DD010662DA}",
-                                                   L"x{6B29FC40-CA47-1067-B31D-00DD010662DA}"}}) {
+    for (const TCase& c :
+         {TCase{L"6B29FC40-CA47-1067-B31D-00DD010662D", L"{6B29FC40-CA47-1067-B31D-00DD010662D}"},
+          TCase{L"6B29FC40ACA47-1067-B31D-00DD010662DA", L"{6B29FC40ACA47-1067-B31D-00DD010662DA}"},
+          TCase{L"{6B29FC40-CA47-1067-B31D-00DD010662DG}", L"{6B29FC40-CA47-1067-B31D-00DD010662DG}"},
+          TCase{L"", L"{}"},
+          TCase{L"x{6B29FC40-CA47-1067-B31D-00DD010662DA}", L"x{6B29FC40-CA47-1067-B31D-00DD010662DA}"}}) {
         try {
             TLib::StringToGUID(c.Text);
             ADD_FAILURE() << testing::PrintToString(c.Text);

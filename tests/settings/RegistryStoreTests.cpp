@@ -38,26 +38,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TFormatCase{"String", [](TP1Registry& AStore) { AStore.WriteString(L"v", L"Hello w\u00f6rld"); },
                     L"REG_SZ Hello w\u00f6rld"},
-        TFormatCase{"Integer", [](TP1Registry& AStore) { AStore.WriteInteger(L"v", -5); }, L"REG_DWORD 0xfffffffb"},
+        TFormatCase{"Integer", [](TP1Registry& AStore) { AStore.WriteInteger(L"v", -5); },
+                    L"REG_DWORD 0xfffffffb"},
         TFormatCase{"BoolTrue", [](TP1Registry& AStore) { AStore.WriteBool(L"v", true); }, L"REG_DWORD 0x1"},
-        TFormatCase{"BoolFalse", [](TP1Registry& AStore) { AStore.WriteBool(L"v", false); }, L"REG_DWORD 0x0"},
-        TFormatCase{"Float", [](TP1Registry& AStore) { AStore.WriteFloat(L"v", 2.5); }, L"REG_BINARY 0000000000000440"},
+        TFormatCase{"BoolFalse", [](TP1Registry& AStore) { AStore.WriteBool(L"v", false); },
+                    L"REG_DWORD 0x0"},
+        TFormatCase{"Float", [](TP1Registry& AStore) { AStore.WriteFloat(L"v", 2.5); },
+                    L"REG_BINARY 0000000000000440"},
         TFormatCase{"DateTime", [](TP1Registry& AStore) { AStore.WriteDateTime(L"v", TDateTime{1.75}); },
                     L"REG_BINARY 000000000000FC3F"},
         TFormatCase{"DateKeepsTheDay", [](TP1Registry& AStore) { AStore.WriteDate(L"v", TDateTime{1.75}); },
                     L"REG_BINARY 000000000000F03F"},
-        TFormatCase{"TimeKeepsTheFraction", [](TP1Registry& AStore) { AStore.WriteTime(L"v", TDateTime{1.75}); },
+        TFormatCase{"TimeKeepsTheFraction",
+                    [](TP1Registry& AStore) { AStore.WriteTime(L"v", TDateTime{1.75}); },
                     L"REG_BINARY 000000000000E83F"},
         TFormatCase{"TimeKeepsTheSign", [](TP1Registry& AStore) { AStore.WriteTime(L"v", TDateTime{-1.25}); },
                     L"REG_BINARY 000000000000D0BF"},
-        TFormatCase{"Position", [](TP1Registry& AStore) { AStore.WritePosition(L"v", {120, -8}); },
+        TFormatCase{"Position",
+                    [](TP1Registry& AStore) {
+                        AStore.WritePosition(L"v", {120, -8});
+                    },
                     L"REG_SZ x:120|y:-8"}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(RegistryStoreTest, AStringIsStoredWithItsTerminatingNul) {
     Store.WriteString(L"v", L"abc");
     DWORD type = 0, size = 0;
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, Key.Path().c_str(), L"v", RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size),
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, Key.Path().c_str(), L"v", RRF_RT_ANY | RRF_NOEXPAND, &type,
+                           nullptr, &size),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 8u);
@@ -138,20 +146,22 @@ TEST_P(ReadErrorTest, RaisesTheRegistryError) {
 INSTANTIATE_TEST_SUITE_P(
     Mismatches, ReadErrorTest,
     testing::Values(
-        TReadErrorCase{"StringOfDword", L"REG_DWORD", L"1", [](TP1Registry& AStore) { AStore.ReadString(L"v"); },
+        TReadErrorCase{"StringOfDword", L"REG_DWORD", L"1",
+                       [](TP1Registry& AStore) { AStore.ReadString(L"v"); }, L"Invalid data type for 'v'"},
+        TReadErrorCase{"IntegerOfLongString", L"REG_SZ", L"hello",
+                       [](TP1Registry& AStore) { AStore.ReadInteger(L"v"); }, L"Failed to get data for 'v'"},
+        TReadErrorCase{"IntegerOfShortString", L"REG_SZ", L"a",
+                       [](TP1Registry& AStore) { AStore.ReadInteger(L"v"); }, L"Invalid data type for 'v'"},
+        TReadErrorCase{"BoolOfString", L"REG_SZ", L"1",
+                       [](TP1Registry& AStore) { AStore.ReadBool(L"v", false); },
                        L"Invalid data type for 'v'"},
-        TReadErrorCase{"IntegerOfLongString", L"REG_SZ", L"hello", [](TP1Registry& AStore) { AStore.ReadInteger(L"v"); },
-                       L"Failed to get data for 'v'"},
-        TReadErrorCase{"IntegerOfShortString", L"REG_SZ", L"a", [](TP1Registry& AStore) { AStore.ReadInteger(L"v"); },
-                       L"Invalid data type for 'v'"},
-        TReadErrorCase{"BoolOfString", L"REG_SZ", L"1", [](TP1Registry& AStore) { AStore.ReadBool(L"v", false); },
-                       L"Invalid data type for 'v'"},
-        TReadErrorCase{"FloatOfDword", L"REG_DWORD", L"1", [](TP1Registry& AStore) { AStore.ReadFloat(L"v"); },
-                       L"Invalid data type for 'v'"},
+        TReadErrorCase{"FloatOfDword", L"REG_DWORD", L"1",
+                       [](TP1Registry& AStore) { AStore.ReadFloat(L"v"); }, L"Invalid data type for 'v'"},
         TReadErrorCase{"FloatOfFourBytes", L"REG_BINARY", L"0000803F",
                        [](TP1Registry& AStore) { AStore.ReadFloat(L"v"); }, L"Invalid data type for 'v'"},
         TReadErrorCase{"DateOfSixteenBytes", L"REG_BINARY", L"00000000000000000000000000000000",
-                       [](TP1Registry& AStore) { AStore.ReadDateTime(L"v"); }, L"Failed to get data for 'v'"}),
+                       [](TP1Registry& AStore) { AStore.ReadDateTime(L"v"); },
+                       L"Failed to get data for 'v'"}),
     [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(RegistryModeTest, ReadWriteDoesNotCreateAMissingBasePathTheOthersDo) {
@@ -216,7 +226,8 @@ TEST_F(RegistryStoreTest, ListsKeysAndValuesAndDeletesThemDepthFirst) {
     Store.WriteSections(sections);
     Store.WriteInteger(L"x", 1);
     Store.WriteString(L"y", L"2");
-    EXPECT_EQ(Store.Registry().CurrentPath(), Key.Path()) << "creating sections does not move the current key";
+    EXPECT_EQ(Store.Registry().CurrentPath(), Key.Path())
+        << "creating sections does not move the current key";
     EXPECT_TRUE(Store.KeyExists(L"one\\deep"));
     EXPECT_FALSE(Store.KeyExists(L"four"));
 
@@ -269,8 +280,9 @@ TEST_F(RegistryStoreTest, PositionsAreParsedLeniently) {
         const wchar_t* Text;
         TPoint Expected;
     };
-    for (const TCase& c : {TCase{L"x:120|y:-8", {120, -8}}, TCase{L"X:5|Y:6", {5, 6}}, TCase{L"x:a|y:b", {0, 0}},
-                           TCase{L"42", {0, 42}}, TCase{L"", {0, 0}}, TCase{L"y:3|x:4|", {4, 0}}}) {
+    for (const TCase& c :
+         {TCase{L"x:120|y:-8", {120, -8}}, TCase{L"X:5|Y:6", {5, 6}}, TCase{L"x:a|y:b", {0, 0}},
+          TCase{L"42", {0, 42}}, TCase{L"", {0, 0}}, TCase{L"y:3|x:4|", {4, 0}}}) {
         Store.WriteString(L"p", c.Text);
         EXPECT_EQ(Store.ReadPosition(L"p"), c.Expected) << testing::PrintToString(std::wstring(c.Text));
         EXPECT_EQ(Store.ReadPosition(L"p", {9, 9}), c.Expected);
@@ -338,13 +350,13 @@ namespace {
 TEST(RegistryRightsTest, AKeyTheUserMayOnlyReadCannotBeOpened) {
     TRegistryTestKey key(L"read-only");
     HKEY raw = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | WRITE_DAC, nullptr,
-                              &raw, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS | WRITE_DAC, nullptr, &raw, nullptr),
               ERROR_SUCCESS);
     // Everyone may read the key, nobody may change it.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor,
-                                                                     nullptr));
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
     const LSTATUS set = RegSetKeySecurity(raw, DACL_SECURITY_INFORMATION, descriptor);
     LocalFree(descriptor);
     RegCloseKey(raw);
@@ -356,7 +368,8 @@ TEST(RegistryRightsTest, AKeyTheUserMayOnlyReadCannotBeOpened) {
             HKEY owner = nullptr;
             PSECURITY_DESCRIPTOR full = nullptr;
             if (RegOpenKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, WRITE_DAC, &owner) == ERROR_SUCCESS &&
-                ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1, &full, nullptr))
+                ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                     &full, nullptr))
                 RegSetKeySecurity(owner, DACL_SECURITY_INFORMATION, full);
             LocalFree(full);
             if (owner)
@@ -371,7 +384,8 @@ TEST(RegistryRightsTest, AKeyTheUserMayOnlyReadCannotBeOpened) {
 
     TP1Registry store(HKEY_CURRENT_USER, key.Absolute(), lrsReadWrite);
 
-    EXPECT_EQ(store.Registry().CurrentKey(), nullptr) << "keys are opened with full access, so read rights are not enough";
+    EXPECT_EQ(store.Registry().CurrentKey(), nullptr)
+        << "keys are opened with full access, so read rights are not enough";
     EXPECT_TRUE(store.KeyExists(key.Absolute())) << "but the key can be seen";
     EXPECT_THROW(store.WriteString(L"v", L"x"), ERegistryException);
 }

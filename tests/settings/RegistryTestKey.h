@@ -11,7 +11,8 @@
 class TRegistryTestKey {
 public:
     explicit TRegistryTestKey(const std::wstring& AName, HKEY ARoot = HKEY_CURRENT_USER)
-        : FRoot(ARoot), FPath(L"Software\\TonelatchTests\\" + AName + L"-" + std::to_wstring(GetCurrentProcessId())) {
+        : FRoot(ARoot),
+          FPath(L"Software\\TonelatchTests\\" + AName + L"-" + std::to_wstring(GetCurrentProcessId())) {
         RegDeleteTreeW(FRoot, FPath.c_str());
     }
     TRegistryTestKey(const TRegistryTestKey&) = delete;
@@ -34,12 +35,13 @@ public:
     // "REG_DWORD 0xfffffffb"; empty when reg.exe finds no such value.
     std::wstring Query(const std::wstring& AName, const std::wstring& ASubPath = L"") const {
         unsigned long code = 0;
-        const std::string output = RunAndCapture(L"reg.exe query \"" + RootName() + L"\\" + Full(ASubPath) +
-                                                     L"\" /v \"" + AName + L"\"", code);
+        const std::string output = RunAndCapture(
+            L"reg.exe query \"" + RootName() + L"\\" + Full(ASubPath) + L"\" /v \"" + AName + L"\"", code);
         // reg.exe writes through the console's (OEM) code page.
         std::wstring text(output.size(), L'\0');
-        text.resize(static_cast<size_t>(MultiByteToWideChar(CP_OEMCP, 0, output.data(), static_cast<int>(output.size()),
-                                                            text.data(), static_cast<int>(text.size()))));
+        text.resize(static_cast<size_t>(MultiByteToWideChar(CP_OEMCP, 0, output.data(),
+                                                            static_cast<int>(output.size()), text.data(),
+                                                            static_cast<int>(text.size()))));
         size_t line = text.find(L"    " + AName + L"    ");
         if (code != 0 || line == std::wstring::npos)
             return L"";
@@ -55,14 +57,16 @@ public:
     // "reg add <key> /v <name> /t <type> /d <data> /f"; true when reg.exe succeeded.
     bool Add(const std::wstring& AName, const std::wstring& AType, const std::wstring& AData) const {
         unsigned long code = 0;
-        RunAndCapture(L"reg.exe add \"" + RootName() + L"\\" + FPath + L"\" /v \"" + AName + L"\" /t " + AType +
-                          L" /d \"" + AData + L"\" /f",
+        RunAndCapture(L"reg.exe add \"" + RootName() + L"\\" + FPath + L"\" /v \"" + AName + L"\" /t " +
+                          AType + L" /d \"" + AData + L"\" /f",
                       code);
         return code == 0;
     }
 
 private:
-    std::wstring Full(const std::wstring& ASubPath) const { return ASubPath.empty() ? FPath : FPath + L"\\" + ASubPath; }
+    std::wstring Full(const std::wstring& ASubPath) const {
+        return ASubPath.empty() ? FPath : FPath + L"\\" + ASubPath;
+    }
     std::wstring RootName() const { return FRoot == HKEY_LOCAL_MACHINE ? L"HKLM" : L"HKCU"; }
 
     HKEY FRoot;

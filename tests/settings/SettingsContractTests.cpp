@@ -21,35 +21,113 @@ public:
     }
 
 #define RECORD(Name) FCalls.push_back(Name)
-    std::wstring ReadString(const std::wstring&, const std::wstring&) override { RECORD("ReadString/2"); return L""; }
-    int32_t ReadInteger(const std::wstring&, int32_t) override { RECORD("ReadInteger/2"); return 0; }
-    TDateTime ReadDate(const std::wstring&, TDateTime) override { RECORD("ReadDate/2"); return {}; }
-    TDateTime ReadTime(const std::wstring&, TDateTime) override { RECORD("ReadTime/2"); return {}; }
-    TDateTime ReadDateTime(const std::wstring&, TDateTime) override { RECORD("ReadDateTime/2"); return {}; }
-    bool ReadBool(const std::wstring&, bool) override { RECORD("ReadBool/2"); return false; }
-    double ReadFloat(const std::wstring&, double) override { RECORD("ReadFloat/2"); return 0; }
-    std::wstring ReadString(const std::wstring&) override { RECORD("ReadString/1"); return L""; }
-    int32_t ReadInteger(const std::wstring&) override { RECORD("ReadInteger/1"); return 0; }
-    TDateTime ReadDate(const std::wstring&) override { RECORD("ReadDate/1"); return {}; }
-    TDateTime ReadTime(const std::wstring&) override { RECORD("ReadTime/1"); return {}; }
-    TDateTime ReadDateTime(const std::wstring&) override { RECORD("ReadDateTime/1"); return {}; }
-    bool ReadBool(const std::wstring&) override { RECORD("ReadBool/1"); return false; }
-    double ReadFloat(const std::wstring&) override { RECORD("ReadFloat/1"); return 0; }
-    int32_t ReadSections(TStringList&) override { RECORD("ReadSections"); return 0; }
-    int32_t ReadSectionValues(TStringList&) override { RECORD("ReadSectionValues"); return 0; }
-    TPoint ReadPosition(const std::wstring&, TPoint) override { RECORD("ReadPosition/2"); return {}; }
-    TPoint ReadPosition(const std::wstring&) override { RECORD("ReadPosition/1"); return {}; }
-    void WriteSections(const TStringList&) override { RECORD("WriteSections"); }
-    void WriteString(const std::wstring&, const std::wstring&) override { RECORD("WriteString"); }
-    void WriteInteger(const std::wstring&, int32_t) override { RECORD("WriteInteger"); }
-    void WriteDate(const std::wstring&, TDateTime) override { RECORD("WriteDate"); }
-    void WriteBool(const std::wstring&, bool) override { RECORD("WriteBool"); }
-    void WriteFloat(const std::wstring&, double) override { RECORD("WriteFloat"); }
-    void WriteDateTime(const std::wstring&, TDateTime) override { RECORD("WriteDateTime"); }
-    void WriteTime(const std::wstring&, TDateTime) override { RECORD("WriteTime"); }
-    void WritePosition(const std::wstring&, TPoint) override { RECORD("WritePosition"); }
-    bool DeleteKey(const std::wstring&) override { RECORD("DeleteKey"); return true; }
-    bool DeleteValue(const std::wstring&) override { RECORD("DeleteValue"); return true; }
+    std::wstring ReadString(const std::wstring&, const std::wstring&) override {
+        RECORD("ReadString/2");
+        return L"";
+    }
+    int32_t ReadInteger(const std::wstring&, int32_t) override {
+        RECORD("ReadInteger/2");
+        return 0;
+    }
+    TDateTime ReadDate(const std::wstring&, TDateTime) override {
+        RECORD("ReadDate/2");
+        return {};
+    }
+    TDateTime ReadTime(const std::wstring&, TDateTime) override {
+        RECORD("ReadTime/2");
+        return {};
+    }
+    TDateTime ReadDateTime(const std::wstring&, TDateTime) override {
+        RECORD("ReadDateTime/2");
+        return {};
+    }
+    bool ReadBool(const std::wstring&, bool) override {
+        RECORD("ReadBool/2");
+        return false;
+    }
+    double ReadFloat(const std::wstring&, double) override {
+        RECORD("ReadFloat/2");
+        return 0;
+    }
+    std::wstring ReadString(const std::wstring&) override {
+        RECORD("ReadString/1");
+        return L"";
+    }
+    int32_t ReadInteger(const std::wstring&) override {
+        RECORD("ReadInteger/1");
+        return 0;
+    }
+    TDateTime ReadDate(const std::wstring&) override {
+        RECORD("ReadDate/1");
+        return {};
+    }
+    TDateTime ReadTime(const std::wstring&) override {
+        RECORD("ReadTime/1");
+        return {};
+    }
+    TDateTime ReadDateTime(const std::wstring&) override {
+        RECORD("ReadDateTime/1");
+        return {};
+    }
+    bool ReadBool(const std::wstring&) override {
+        RECORD("ReadBool/1");
+        return false;
+    }
+    double ReadFloat(const std::wstring&) override {
+        RECORD("ReadFloat/1");
+        return 0;
+    }
+    int32_t ReadSections(TStringList&) override {
+        RECORD("ReadSections");
+        return 0;
+    }
+    int32_t ReadSectionValues(TStringList&) override {
+        RECORD("ReadSectionValues");
+        return 0;
+    }
+    TPoint ReadPosition(const std::wstring&, TPoint) override {
+        RECORD("ReadPosition/2");
+        return {};
+    }
+    TPoint ReadPosition(const std::wstring&) override {
+        RECORD("ReadPosition/1");
+        return {};
+    }
+    void WriteSections(const TStringList&) override {
+        RECORD("WriteSections");
+    }
+    void WriteString(const std::wstring&, const std::wstring&) override {
+        RECORD("WriteString");
+    }
+    void WriteInteger(const std::wstring&, int32_t) override {
+        RECORD("WriteInteger");
+    }
+    void WriteDate(const std::wstring&, TDateTime) override {
+        RECORD("WriteDate");
+    }
+    void WriteBool(const std::wstring&, bool) override {
+        RECORD("WriteBool");
+    }
+    void WriteFloat(const std::wstring&, double) override {
+        RECORD("WriteFloat");
+    }
+    void WriteDateTime(const std::wstring&, TDateTime) override {
+        RECORD("WriteDateTime");
+    }
+    void WriteTime(const std::wstring&, TDateTime) override {
+        RECORD("WriteTime");
+    }
+    void WritePosition(const std::wstring&, TPoint) override {
+        RECORD("WritePosition");
+    }
+    bool DeleteKey(const std::wstring&) override {
+        RECORD("DeleteKey");
+        return true;
+    }
+    bool DeleteValue(const std::wstring&) override {
+        RECORD("DeleteValue");
+        return true;
+    }
 #undef RECORD
 
 private:
@@ -107,10 +185,14 @@ TEST(SettingsContractTest, EveryInterfaceCallReachesTheStoresOverride) {
 TEST(SettingsContractTest, OperationsAStoreDoesNotImplementRaiseAbstractError) {
     TBareStore store;
     TStringList list;
-    const std::vector<std::function<void()>> calls{
-        [&] { store.Open(); }, [&] { store.OpenKey(L"k", true); }, [&] { store.ReadString(L"n", L"d"); },
-        [&] { store.WriteInteger(L"n", 1); }, [&] { store.GetKeyNames(list); }, [&] { store.DeleteValues(); },
-        [&] { static_cast<IP1Settings&>(store).ReadFloat(L"n"); }, [&] { store.CopySection(L"a", L"b"); }};
+    const std::vector<std::function<void()>> calls{[&] { store.Open(); },
+                                                   [&] { store.OpenKey(L"k", true); },
+                                                   [&] { store.ReadString(L"n", L"d"); },
+                                                   [&] { store.WriteInteger(L"n", 1); },
+                                                   [&] { store.GetKeyNames(list); },
+                                                   [&] { store.DeleteValues(); },
+                                                   [&] { static_cast<IP1Settings&>(store).ReadFloat(L"n"); },
+                                                   [&] { store.CopySection(L"a", L"b"); }};
     for (const auto& call : calls) {
         try {
             call();
@@ -141,7 +223,8 @@ TEST(SettingsContractTest, HoldersByInterfaceCountReferences) {
         EXPECT_FALSE(destroyed);
         second->WriteString(L"n", L"v");
         void* queried = nullptr;
-        EXPECT_EQ(second->QueryInterface(GUID{}, &queried), E_NOINTERFACE) << "the interface has no identifier";
+        EXPECT_EQ(second->QueryInterface(GUID{}, &queried), E_NOINTERFACE)
+            << "the interface has no identifier";
     }
     EXPECT_TRUE(destroyed);
 }

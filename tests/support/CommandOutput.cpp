@@ -19,8 +19,8 @@ std::string RunAndCapture(const std::wstring& ACommandLine, unsigned long& AExit
     PROCESS_INFORMATION process{};
     std::wstring commandLine = ACommandLine;
     AExitCode = 0xFFFFFFFF;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process))
         return {};
     const TUniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     writer.reset(); // so the read below ends when the process ends

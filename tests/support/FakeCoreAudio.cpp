@@ -126,7 +126,8 @@ public:
         *ADevices = new TFakeCollection(FSystem);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow AFlow, ERole ARole, IMMDevice** ADevice) override {
+    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow AFlow, ERole ARole,
+                                                      IMMDevice** ADevice) override {
         *ADevice = nullptr;
         ++FSystem->DefaultQueries;
         FSystem->LastDefaultFlow = AFlow;

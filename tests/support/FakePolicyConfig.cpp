@@ -2,12 +2,12 @@
 
 #include "support/FakeUnknown.h"
 
-
 namespace {
 
 class TFakePolicyConfig final : public TFakeUnknown<IPolicyConfig> {
 public:
-    explicit TFakePolicyConfig(TFakePolicySystem& ASystem) : TFakeUnknown(ASystem.LiveObjects), FSystem(ASystem) {}
+    explicit TFakePolicyConfig(TFakePolicySystem& ASystem)
+        : TFakeUnknown(ASystem.LiveObjects), FSystem(ASystem) {}
 
     HRESULT STDMETHODCALLTYPE Unused04() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused05() override { return E_NOTIMPL; }
@@ -35,7 +35,8 @@ private:
 } // namespace
 
 TComCreator WithFakePolicy(TFakePolicySystem& APolicy, TComCreator AOthers) {
-    return [&APolicy, others = std::move(AOthers)](REFCLSID AClassId, REFIID AInterfaceId, void** AObject) -> HRESULT {
+    return [&APolicy, others = std::move(AOthers)](REFCLSID AClassId, REFIID AInterfaceId,
+                                                   void** AObject) -> HRESULT {
         if (!IsEqualCLSID(AClassId, PolicyConfig::CLSID_PolicyConfig))
             return others(AClassId, AInterfaceId, AObject);
         *AObject = nullptr;

@@ -11,4 +11,6 @@ TMessageRecorder::TMessageRecorder() {
     });
 }
 
-TMessageRecorder::~TMessageRecorder() { TLib::SetMessagePresenter(std::move(FPrevious)); }
+TMessageRecorder::~TMessageRecorder() {
+    TLib::SetMessagePresenter(std::move(FPrevious));
+}

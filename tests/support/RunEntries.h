@@ -39,7 +39,9 @@ public:
         RegSetKeyValueW(HKEY_CURRENT_USER, KRunKey, AName.c_str(), REG_SZ, AValue.c_str(),
                         static_cast<DWORD>((AValue.size() + 1) * sizeof(wchar_t)));
     }
-    static void Remove(const std::wstring& AName) { RegDeleteKeyValueW(HKEY_CURRENT_USER, KRunKey, AName.c_str()); }
+    static void Remove(const std::wstring& AName) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, KRunKey, AName.c_str());
+    }
 
 private:
     std::map<std::wstring, std::optional<std::wstring>> FSaved;

@@ -22,14 +22,15 @@ struct TShellCall {
 class TrayIconTest : public testing::Test {
 protected:
     TrayIconTest()
-        : Main(CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                               nullptr)) {}
+        : Main(CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr)) {}
     ~TrayIconTest() override { DestroyWindow(Main); }
 
     TTrayIcon::TShellNotifier Shell() {
         return [this](DWORD AMessage, NOTIFYICONDATAW& AData) {
-            Calls.push_back({AMessage, AData.uFlags, AData.szTip, AData.szInfoTitle, AData.szInfo, AData.dwInfoFlags,
-                             AData.uTimeout, AData.uCallbackMessage, AData.hIcon != nullptr});
+            Calls.push_back({AMessage, AData.uFlags, AData.szTip, AData.szInfoTitle, AData.szInfo,
+                             AData.dwInfoFlags, AData.uTimeout, AData.uCallbackMessage,
+                             AData.hIcon != nullptr});
             return ShellAccepts;
         };
     }
@@ -82,7 +83,8 @@ TEST_F(TrayIconTest, ComesBackWithItsHintWhenTheTaskbarIsCreatedAgain) {
     TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
     icon.SetHint(L"Current Audio: HDMI Output");
     EXPECT_FALSE(icon.InNotificationArea());
-    EXPECT_EQ(Calls.back().Message, static_cast<DWORD>(NIM_ADD)) << "nothing is modified while the shell has no icon";
+    EXPECT_EQ(Calls.back().Message, static_cast<DWORD>(NIM_ADD))
+        << "nothing is modified while the shell has no icon";
     Calls.clear();
     ShellAccepts = true;
 

@@ -120,4 +120,6 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID AClassId, REFIID AI
     return GFactory.QueryInterface(AId, AObject);
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return GObjects == 0 ? S_OK : S_FALSE; }
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    return GObjects == 0 ? S_OK : S_FALSE;
+}
