@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Locale.h"
+#include "ui/ScreenCursor.h"
 
 namespace {
 
@@ -71,11 +72,11 @@ void TLib::DebugMessage(TDateTime AMessage) {
 }
 
 void TLib::WaitCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    Sleep(0); // lets the change show at once
+    SetScreenCursor(LoadCursorW(nullptr, IDC_WAIT));
+    Sleep(0); // gives up the rest of the time slice so the change shows at once
 }
 
 void TLib::DefaultCursor() {
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SetScreenCursor(nullptr);
     Sleep(0);
 }

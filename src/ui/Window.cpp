@@ -1,6 +1,7 @@
 #include "ui/Window.h"
 
 #include "ui/ExceptionHook.h"
+#include "ui/ScreenCursor.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ LRESULT CALLBACK TWindow::WindowProc(HWND AWindow, UINT AMessage, WPARAM AWParam
         RemovePropW(AWindow, KObjectProperty);
         window->FHandle = nullptr;
         return DefWindowProcW(AWindow, AMessage, AWParam, ALParam);
+    }
+    // The application-wide cursor wins over every window's own; children ask their parent first,
+    // so this covers the system's controls inside our windows too.
+    if (AMessage == WM_SETCURSOR && ScreenCursor()) {
+        SetCursor(ScreenCursor());
+        return TRUE;
     }
     try {
         return window->HandleMessage(AMessage, AWParam, ALParam);

@@ -1,5 +1,7 @@
 #include "lib/Lib.h"
 #include "support/MessageRecorder.h"
+#include "ui/Form.h"
+#include "ui/ScreenCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,28 @@ TEST(RealDialogTest, OtherWindowsOfTheThreadTakeNoInputWhileTheBoxIsOpen) {
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_TRUE(IsWindowEnabled(other));
     DestroyWindow(other);
+}
+
+class TCursorTestForm : public TForm {
+public:
+    TCursorTestForm() : TForm(L"TonelatchCursorTestForm", {100, 100}) {}
+};
+
+TEST(CursorTest, TheBusyCursorIsShownByEveryWindowUntilTheDefaultReturns) {
+    TCursorTestForm form;
+    const auto setCursor = [&] {
+        return SendMessageW(form.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(form.Handle()),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+
+    TLib::WaitCursor();
+    EXPECT_TRUE(setCursor());
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+
+    TLib::DefaultCursor();
+    setCursor();
+    EXPECT_EQ(ScreenCursor(), nullptr);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the window's own cursor again";
 }
 
 TEST(DialogPresenterTest, DebugMessagesShowInformationBoxes) {
