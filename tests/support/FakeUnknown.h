@@ -1,37 +1,14 @@
 #pragma once
 
-#include <windows.h>
-#include <unknwn.h>
+#include "base/ComObject.h"
 
-#include <atomic>
-
-// IUnknown for a fake COM object of one interface: reference counting, QueryInterface for
-// IUnknown and I, and a count of live objects the tests can check for leaks.
-template <typename I> class TFakeUnknown : public I {
+// A fake COM object of one interface that counts itself among the live objects, so tests can
+// check that every reference was released.
+template <typename I> class TFakeUnknown : public TComObject<I> {
 public:
     explicit TFakeUnknown(int& ALiveObjects) : FLiveObjects(ALiveObjects) { ++FLiveObjects; }
-    TFakeUnknown(const TFakeUnknown&) = delete;
-    TFakeUnknown& operator=(const TFakeUnknown&) = delete;
-    virtual ~TFakeUnknown() { --FLiveObjects; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
-        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, __uuidof(I))) {
-            *AObject = static_cast<I*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *AObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++FReferences); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const long left = --FReferences;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
+    ~TFakeUnknown() override { --FLiveObjects; }
 
 private:
     int& FLiveObjects;
-    std::atomic<long> FReferences{1};
 };

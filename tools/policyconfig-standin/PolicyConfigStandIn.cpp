@@ -6,6 +6,7 @@
 // received under HKCU\Software\Tonelatch\PolicyConfigStandIn, so tests can check that the call
 // reached this entry with the right arguments. Every other entry answers E_NOTIMPL.
 #include "audio/PolicyConfig.h"
+#include "base/ComObject.h"
 
 #include <windows.h>
 
@@ -25,31 +26,10 @@ LSTATUS WriteText(const wchar_t* AKey, const wchar_t* AName, const wchar_t* AVal
     return RegSetKeyValueW(HKEY_CURRENT_USER, AKey, AName, REG_SZ, AValue, bytes);
 }
 
-class TPolicyConfigStandIn final : public IPolicyConfig {
+class TPolicyConfigStandIn final : public TComObject<IPolicyConfig> {
 public:
     TPolicyConfigStandIn() { ++GObjects; }
-    TPolicyConfigStandIn(const TPolicyConfigStandIn&) = delete;
-    TPolicyConfigStandIn& operator=(const TPolicyConfigStandIn&) = delete;
-    virtual ~TPolicyConfigStandIn() { --GObjects; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
-        if (!AObject)
-            return E_POINTER;
-        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, PolicyConfig::IID_IPolicyConfig)) {
-            *AObject = static_cast<IPolicyConfig*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *AObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++FReferences); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const long left = --FReferences;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
+    ~TPolicyConfigStandIn() override { --GObjects; }
 
     HRESULT STDMETHODCALLTYPE Unused04() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused05() override { return E_NOTIMPL; }
@@ -70,9 +50,6 @@ public:
         WriteText(KRecordKey, L"LastDeviceId", ADeviceId);
         return HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
     }
-
-private:
-    std::atomic<long> FReferences{1};
 };
 
 class TClassFactory final : public IClassFactory {
