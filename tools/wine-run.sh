@@ -13,4 +13,8 @@ trap 'rm -f "$output"' EXIT
 wine "$@" >"$output" 2>&1 </dev/null
 status=$?
 cat "$output"
+# Said in words too, because a test judged by its output would not see the status otherwise.
+if [ $status -ne 0 ]; then
+  echo "wine-run: the program ended with status $status"
+fi
 exit $status
