@@ -1,4 +1,4 @@
-#include "lib/TextRules.h"
+#include "base/TextRules.h"
 
 #include "base/TextConversion.h"
 
@@ -92,6 +92,38 @@ int AsciiFoldedPos(const std::wstring& ASought, const std::wstring& AText) {
 
 bool SameTextAscii(const std::wstring& A, const std::wstring& B) {
     return AsciiUpper(A) == AsciiUpper(B);
+}
+
+std::wstring CutTo(std::wstring& AText, const std::wstring& ADelimiter) {
+    const std::wstring searched = AText + ADelimiter;
+    const int position = FoldedPos(ADelimiter, searched);
+    const std::wstring result = Substring(searched, 1, position - 1);
+    AText = Substring(AText, position + static_cast<int>(ADelimiter.size()), static_cast<int>(AText.size()));
+    return result;
+}
+
+std::wstring CopyFrom(const std::wstring& AText, const std::wstring& ADelimiter) {
+    const int position = FoldedPos(ADelimiter, AText);
+    if (position == 0)
+        return AText;
+    return Substring(AText, position + static_cast<int>(ADelimiter.size()),
+                     static_cast<int>(AText.size()) - position);
+}
+
+std::wstring CopyBetween(const std::wstring& AText, const std::wstring& AFrom, const std::wstring& ATo,
+                         bool AIncludeDelimiters) {
+    const int start = FoldedPos(AFrom, AText);
+    if (start == 0)
+        return L"";
+    const int fromLength = static_cast<int>(AFrom.size());
+    // The closing delimiter is sought from one unit after the start of the opening one.
+    const std::wstring tail = Substring(AText, start + 1, static_cast<int>(AText.size())) + ATo;
+    const int end = FoldedPos(ATo, tail);
+    const int count = end - fromLength;
+    std::wstring result = count > 0 ? Substring(AText, start + fromLength, count) : std::wstring();
+    if (AIncludeDelimiters)
+        result = AFrom + result + ATo;
+    return result;
 }
 
 } // namespace TextRules

@@ -2,7 +2,8 @@
 
 // The library's rules for texts: 1-based positions in UTF-16 code units (0 = not found),
 // substring clipping, blank = nothing left after trimming units <= 32, and the three ways of
-// matching. Used by every family of TLib.
+// matching, and the cutting and copying between delimiters that the library and the settings
+// store share. Used by every family of TLib.
 #include <string>
 
 namespace TextRules {
@@ -26,5 +27,14 @@ int FoldedPos(const std::wstring& ASought, const std::wstring& AText);
 int AsciiFoldedPos(const std::wstring& ASought, const std::wstring& AText);
 // Equal with a-z and A-Z treated alike, everything else exact.
 bool SameTextAscii(const std::wstring& A, const std::wstring& B);
+
+// The text up to the first ADelimiter (found after case folding), removed with the delimiter from
+// AText; without a delimiter the whole text is cut.
+std::wstring CutTo(std::wstring& AText, const std::wstring& ADelimiter);
+// The text after the first ADelimiter (case folded); the whole text when there is none.
+std::wstring CopyFrom(const std::wstring& AText, const std::wstring& ADelimiter);
+// The text between the first AFrom and the next ATo after it (both case folded); "" without AFrom.
+std::wstring CopyBetween(const std::wstring& AText, const std::wstring& AFrom, const std::wstring& ATo,
+                         bool AIncludeDelimiters);
 
 } // namespace TextRules

@@ -1,8 +1,10 @@
 #include "lib/Lib.h"
 
 #include "base/Exception.h"
-#include "lib/TextRules.h"
+#include "base/TextRules.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <random>
 
@@ -23,11 +25,7 @@ int PosWithAppended(const std::wstring& AString, const std::wstring& ADelimiter)
 } // namespace
 
 std::wstring TLib::CutTo(std::wstring& AString, const std::wstring& ACopyTo) {
-    const std::wstring searched = AString + ACopyTo;
-    const int position = FoldedPos(ACopyTo, searched);
-    const std::wstring result = Substring(searched, 1, position - 1);
-    AString = Substring(AString, position + Length(ACopyTo), Length(AString));
-    return result;
+    return TextRules::CutTo(AString, ACopyTo);
 }
 
 std::wstring TLib::CutTo(WideString& AString, const WideString& ACopyTo) {
@@ -46,10 +44,7 @@ std::wstring TLib::CopyToInclusive(const std::wstring& AString, const std::wstri
 }
 
 std::wstring TLib::CopyFrom(const std::wstring& AString, const std::wstring& ACopyFrom) {
-    const int position = FoldedPos(ACopyFrom, AString);
-    if (position == 0)
-        return AString;
-    return Substring(AString, position + Length(ACopyFrom), Length(AString) - position);
+    return TextRules::CopyFrom(AString, ACopyFrom);
 }
 
 std::wstring TLib::CopyFromInclusive(const std::wstring& AString, const std::wstring& ACopyFrom) {
@@ -77,17 +72,7 @@ std::wstring TLib::CopyFromLast(const std::wstring& AString, const std::wstring&
 
 std::wstring TLib::CopyBetween(const std::wstring& AString, const std::wstring& ACopyFrom,
                                const std::wstring& ACopyTo, bool AIncludeDelimiters) {
-    const int start = FoldedPos(ACopyFrom, AString);
-    if (start == 0)
-        return L"";
-    // The closing delimiter is sought from one unit after the start of the opening one.
-    const std::wstring tail = Substring(AString, start + 1, Length(AString)) + ACopyTo;
-    const int end = FoldedPos(ACopyTo, tail);
-    const int count = end - Length(ACopyFrom);
-    std::wstring result = count > 0 ? Substring(AString, start + Length(ACopyFrom), count) : std::wstring();
-    if (AIncludeDelimiters)
-        result = ACopyFrom + result + ACopyTo;
-    return result;
+    return TextRules::CopyBetween(AString, ACopyFrom, ACopyTo, AIncludeDelimiters);
 }
 
 std::wstring TLib::DeleteBetween(const std::wstring& AString, const std::wstring& ADeleteFrom,
@@ -116,11 +101,18 @@ std::wstring TLib::Left(const std::wstring& AString, int32_t ALength) {
 }
 
 std::wstring TLib::Right(const std::wstring& AString, int32_t ALength) {
-    return Substring(AString, Length(AString) - ALength + 1, ALength);
+    if (ALength < 1)
+        return L"";
+    // In 64 bits: Length - ALength + 1 does not fit an int for counts near the lowest integer.
+    const int64_t start = int64_t{Length(AString)} - ALength + 1;
+    return Substring(AString, static_cast<int>(std::max<int64_t>(start, 1)), ALength);
 }
 
 std::wstring TLib::StringOf(const std::wstring& aString, int32_t aCount) {
+    if (aString.empty() || aCount < 1)
+        return L"";
     std::wstring result;
+    result.reserve(aString.size() * static_cast<size_t>(aCount));
     for (int32_t i = 0; i < aCount; ++i)
         result += aString;
     return result;
@@ -141,9 +133,19 @@ int32_t TLib::Split(const std::wstring& AString, TStringList& AStringList, const
             AStringList.Add(AString);
         return AStringList.Count();
     }
-    std::wstring rest = AString;
-    while (!IsBlank(rest))
-        AStringList.Add(CutTo(rest, ADelimiter));
+    // The items of cutting at the delimiter until the rest is blank, found in one pass: the text
+    // is folded once, with the delimiter appended as CutTo appends it, and searched onwards.
+    const std::wstring delimiter = UpperCaseUnits(ADelimiter);
+    const std::wstring searched = UpperCaseUnits(AString) + delimiter;
+    size_t end = AString.size(); // the rest is blank once the start reaches this
+    while (end > 0 && AString[end - 1] <= L' ')
+        --end;
+    size_t start = 0;
+    while (start < end) {
+        const size_t found = searched.find(delimiter, start);
+        AStringList.Add(AString.substr(start, found - start));
+        start = found + delimiter.size();
+    }
     return AStringList.Count();
 }
 

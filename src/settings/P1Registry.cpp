@@ -2,9 +2,10 @@
 
 #include "base/Exception.h"
 #include "base/Locale.h"
-#include "lib/Lib.h"
+#include "base/TextRules.h"
 #include "ui/Form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -218,11 +219,14 @@ std::wstring TP1Registry::RawText(const std::wstring& AName) {
         return L"";
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         WrongType(AName);
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    // Exactly the stored bytes, which need not end in a NUL nor fill a whole last unit: a partial
+    // unit keeps its byte as the low half.
+    std::vector<wchar_t> buffer((size + 1) / sizeof(wchar_t), L'\0');
     DWORD read = size;
-    if (!FRegistry->ReadData(AName, buffer.data(), read))
+    if (!FRegistry->ReadData(AName, buffer.data(), read) || read > size)
         ReadRefused(AName);
-    return std::wstring(buffer.data()); // up to the first NUL
+    const auto units = buffer.begin() + static_cast<std::ptrdiff_t>((read + 1) / sizeof(wchar_t));
+    return std::wstring(buffer.begin(), std::find(buffer.begin(), units, L'\0'));
 }
 
 std::wstring TP1Registry::ReadString(const std::wstring& AName, const std::wstring& ADefaultValue) {
@@ -236,7 +240,7 @@ int32_t TP1Registry::ReadInteger(const std::wstring& AName, int32_t ADefaultValu
     FRegistry->ValueInfo(AName, type, size);
     if (size > 4)
         ReadRefused(AName);
-    if (type != REG_DWORD)
+    if (type != REG_DWORD || size != 4)
         WrongType(AName);
     int32_t value = 0;
     DWORD read = 4;
@@ -307,8 +311,8 @@ TPoint TP1Registry::ReadPosition(const std::wstring& AName, TPoint APosition) {
 
 TPoint TP1Registry::ReadPosition(const std::wstring& AName) {
     const std::wstring text = RawText(AName);
-    return {LenientInteger(TLib::CopyBetween(text, L"x:", L"|", false)),
-            LenientInteger(TLib::CopyFrom(text, L"y:"))};
+    return {LenientInteger(TextRules::CopyBetween(text, L"x:", L"|", false)),
+            LenientInteger(TextRules::CopyFrom(text, L"y:"))};
 }
 
 void TP1Registry::ReadFormState(const std::wstring& AName, TForm& AForm) {
@@ -316,10 +320,10 @@ void TP1Registry::ReadFormState(const std::wstring& AName, TForm& AForm) {
     if (text.empty())
         return;
     // Each field is applied as soon as it is read; a bad one stops with the earlier ones in place.
-    AForm.SetLeft(StrictInteger(TLib::CutTo(text, L"x")));
-    AForm.SetTop(StrictInteger(TLib::CutTo(text, L"x")));
-    AForm.SetWidth(StrictInteger(TLib::CutTo(text, L"x")));
-    AForm.SetHeight(StrictInteger(TLib::CutTo(text, L"x")));
+    AForm.SetLeft(StrictInteger(TextRules::CutTo(text, L"x")));
+    AForm.SetTop(StrictInteger(TextRules::CutTo(text, L"x")));
+    AForm.SetWidth(StrictInteger(TextRules::CutTo(text, L"x")));
+    AForm.SetHeight(StrictInteger(TextRules::CutTo(text, L"x")));
 }
 
 void TP1Registry::CopySection(const std::wstring& ASourceKey, const std::wstring& ADestinationKey) {
