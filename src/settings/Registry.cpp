@@ -23,6 +23,20 @@ bool DeleteTree(HKEY AParent, const std::wstring& AName) {
     return RegDeleteKeyW(AParent, AName.c_str()) == ERROR_SUCCESS;
 }
 
+// The system reads names only up to a NUL, so a name holding one would reach another key or value.
+bool HoldsNul(const std::wstring& AName) {
+    return AName.find(L'\0') != std::wstring::npos;
+}
+
+// A relative path appended to the current path, without a leading or doubled backslash.
+std::wstring JoinPath(const std::wstring& ACurrent, const std::wstring& ARelative) {
+    if (ACurrent.empty())
+        return ARelative;
+    if (ARelative.empty())
+        return ACurrent;
+    return ACurrent.back() == L'\\' ? ACurrent + ARelative : ACurrent + L"\\" + ARelative;
+}
+
 } // namespace
 
 void TRegistry::SetRootKey(HKEY ARootKey) {
@@ -40,6 +54,8 @@ HKEY TRegistry::Base(const std::wstring& AKeyPath, std::wstring& ARelative) cons
 }
 
 bool TRegistry::OpenKey(const std::wstring& AKeyPath, bool ACanCreate) {
+    if (HoldsNul(AKeyPath))
+        return false;
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     HKEY raw = nullptr;
@@ -53,7 +69,7 @@ bool TRegistry::OpenKey(const std::wstring& AKeyPath, bool ACanCreate) {
     if (absolute)
         FCurrentPath = relative;
     else if (FCurrentKey)
-        FCurrentPath = FCurrentPath + L"\\" + AKeyPath;
+        FCurrentPath = JoinPath(FCurrentPath, AKeyPath);
     else
         FCurrentPath = AKeyPath;
     FCurrentKey.reset(raw);
@@ -66,6 +82,8 @@ void TRegistry::CloseKey() noexcept {
 }
 
 bool TRegistry::KeyExists(const std::wstring& AKeyPath) const {
+    if (HoldsNul(AKeyPath))
+        return false;
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     HKEY raw = nullptr;
@@ -77,6 +95,8 @@ bool TRegistry::KeyExists(const std::wstring& AKeyPath) const {
 }
 
 bool TRegistry::CreateKey(const std::wstring& AKeyPath) const {
+    if (HoldsNul(AKeyPath))
+        return false;
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     HKEY raw = nullptr;
@@ -88,6 +108,8 @@ bool TRegistry::CreateKey(const std::wstring& AKeyPath) const {
 }
 
 bool TRegistry::DeleteKey(const std::wstring& AKeyPath) const {
+    if (HoldsNul(AKeyPath))
+        return false;
     std::wstring relative;
     const HKEY base = Base(AKeyPath, relative);
     return !relative.empty() && DeleteTree(base, relative);
@@ -124,20 +146,24 @@ std::vector<std::wstring> TRegistry::ValueNames() const {
 }
 
 bool TRegistry::ValueInfo(const std::wstring& AName, DWORD& AType, DWORD& ASize) const {
-    return FCurrentKey && RegQueryValueExW(FCurrentKey.get(), AName.c_str(), nullptr, &AType, nullptr,
-                                           &ASize) == ERROR_SUCCESS;
+    return FCurrentKey && !HoldsNul(AName) &&
+           RegQueryValueExW(FCurrentKey.get(), AName.c_str(), nullptr, &AType, nullptr, &ASize) ==
+               ERROR_SUCCESS;
 }
 
 bool TRegistry::ReadData(const std::wstring& AName, void* ABuffer, DWORD& ASize) const {
-    return FCurrentKey && RegQueryValueExW(FCurrentKey.get(), AName.c_str(), nullptr, nullptr,
-                                           static_cast<BYTE*>(ABuffer), &ASize) == ERROR_SUCCESS;
+    return FCurrentKey && !HoldsNul(AName) &&
+           RegQueryValueExW(FCurrentKey.get(), AName.c_str(), nullptr, nullptr, static_cast<BYTE*>(ABuffer),
+                            &ASize) == ERROR_SUCCESS;
 }
 
 bool TRegistry::WriteData(const std::wstring& AName, DWORD AType, const void* AData, DWORD ASize) const {
-    return FCurrentKey && RegSetValueExW(FCurrentKey.get(), AName.c_str(), 0, AType,
-                                         static_cast<const BYTE*>(AData), ASize) == ERROR_SUCCESS;
+    return FCurrentKey && !HoldsNul(AName) &&
+           RegSetValueExW(FCurrentKey.get(), AName.c_str(), 0, AType, static_cast<const BYTE*>(AData),
+                          ASize) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteValue(const std::wstring& AName) const {
-    return FCurrentKey && RegDeleteValueW(FCurrentKey.get(), AName.c_str()) == ERROR_SUCCESS;
+    return FCurrentKey && !HoldsNul(AName) &&
+           RegDeleteValueW(FCurrentKey.get(), AName.c_str()) == ERROR_SUCCESS;
 }

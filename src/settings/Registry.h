@@ -23,7 +23,8 @@ public:
     const std::wstring& CurrentPath() const noexcept { return FCurrentPath; }
 
     // A path beginning with "\" is resolved from the root, any other from the current key (or the
-    // root when none is open). ACanCreate creates missing keys on the way.
+    // root when none is open). ACanCreate creates missing keys on the way. Paths and value names
+    // holding a NUL are refused everywhere, as the system would read a shorter name.
     bool OpenKey(const std::wstring& AKeyPath, bool ACanCreate);
     void CloseKey() noexcept;
     bool KeyExists(const std::wstring& AKeyPath) const;
