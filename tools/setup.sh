@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  googletest nlohmann-json3-dev
+  googletest
   wine wine64 fonts-wine
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libdbus-1-3
   pulseaudio pulseaudio-utils

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
@@ -52,58 +54,117 @@ std::wstring FormatCurrencyAmount(int64_t AScaled) {
     return text;
 }
 
-std::wstring FormatDateTimeDefault(TDateTime AValue) {
+bool DecodeDateTime(TDateTime AValue, SYSTEMTIME& ATime) {
+    const double value = AValue.Value;
+    // 1 January of year 1 up to the end of 31 December 9999.
+    if (!std::isfinite(value) || value < -693593.0 || value >= 2958466.0)
+        return false;
+    const double day = std::trunc(value);
+    // The time of day to the millisecond, never rounded up into the next day.
+    const auto milliseconds =
+        std::min<int64_t>(std::llround(std::fabs(value - day) * 86400000.0), 86400000 - 1);
+    // Days since 1 March of year 0, then the civil date (proleptic Gregorian calendar).
+    const int64_t days = static_cast<int64_t>(day) + 693899;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int64_t dayOfMonth = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    ATime = SYSTEMTIME{};
+    ATime.wYear = static_cast<WORD>(year);
+    ATime.wMonth = static_cast<WORD>(month);
+    ATime.wDay = static_cast<WORD>(dayOfMonth);
+    // 1 January of year 1 was a Monday.
+    ATime.wDayOfWeek = static_cast<WORD>(((static_cast<int64_t>(day) + 693593) % 7 + 1) % 7);
+    ATime.wHour = static_cast<WORD>(milliseconds / 3600000);
+    ATime.wMinute = static_cast<WORD>(milliseconds / 60000 % 60);
+    ATime.wSecond = static_cast<WORD>(milliseconds / 1000 % 60);
+    ATime.wMilliseconds = static_cast<WORD>(milliseconds % 1000);
+    return true;
+}
+
+bool TryFormatDateTimeDefault(TDateTime AValue, std::wstring& AText) {
     SYSTEMTIME time{};
-    VariantTimeToSystemTime(AValue.Value, &time);
+    if (!DecodeDateTime(AValue, time))
+        return false;
     wchar_t date[128]{}, clock[128]{};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128, nullptr);
-    std::wstring text = date;
+    if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128, nullptr) == 0)
+        return false;
+    AText = date;
     double whole = 0;
     if (std::modf(AValue.Value, &whole) != 0.0) {
-        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 128);
-        text += L" ";
-        text += clock;
+        if (GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 128) == 0)
+            return false;
+        AText += L" ";
+        AText += clock;
     }
-    return text;
+    return true;
 }
 
 bool TryParseInteger(const std::wstring& AText, int64_t& AValue) {
     const std::wstring text = TrimBlanks(AText);
     if (text.empty())
         return false;
-    size_t i = (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
+    const bool negative = text[0] == L'-';
+    size_t i = (negative || text[0] == L'+') ? 1 : 0;
     if (i == text.size())
         return false;
-    for (size_t j = i; j < text.size(); ++j)
-        if (!std::iswdigit(text[j]))
+    // Only ASCII digits to the very end, and nothing beyond the range of Int64.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
             return false;
-    errno = 0;
-    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE)
-        return false;
-    AValue = value;
+        const auto digit = static_cast<uint64_t>(text[i] - L'0');
+        if (magnitude > (limit - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    AValue = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     return true;
 }
 
 bool TryParseFloat(const std::wstring& AText, double& AValue) {
-    std::wstring text = TrimBlanks(AText);
+    const std::wstring text = TrimBlanks(AText);
     if (text.empty())
         return false;
     const wchar_t separator = DecimalSeparator();
-    for (wchar_t& c : text) {
+    // Plain decimal notation in ASCII only: no hexadecimal, no "inf" or "nan".
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (wchar_t c : text) {
         if (c == separator)
-            c = L'.';
+            narrow += '.';
         else if (c == L'.' && separator != L'.')
             return false; // a point is not a decimal separator here
-    }
-    // Only plain decimal notation: no hexadecimal, no "inf" or "nan".
-    for (wchar_t c : text)
-        if (!(std::iswdigit(c) || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E'))
+        else if ((c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L'e' || c == L'E')
+            narrow += static_cast<char>(c);
+        else
             return false;
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(text.c_str(), &end);
-    if (end != text.c_str() + text.size())
+    }
+    // from_chars rounds correctly but takes no plus sign.
+    const char* first = narrow.data();
+    const char* last = narrow.data() + narrow.size();
+    if (*first == '+') {
+        ++first;
+        if (first == last || *first == '-' || *first == '+')
+            return false;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last)
         return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too large has no value; too small is (nearly) zero.
+        value = std::strtod(narrow.c_str(), nullptr);
+        if (std::isinf(value))
+            return false;
+    } else if (error != std::errc()) {
+        return false;
+    }
     AValue = value;
     return true;
 }

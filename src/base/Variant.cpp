@@ -96,7 +96,12 @@ std::wstring Variant::ToString() const {
     case TFamily::Unsigned: return std::to_wstring(std::get<uint64_t>(FValue));
     case TFamily::Float: return FormatFloatGeneral(std::get<double>(FValue), FType == varSingle ? 7 : 15);
     case TFamily::Currency: return FormatCurrencyAmount(std::get<int64_t>(FValue));
-    case TFamily::Date: return FormatDateTimeDefault(TDateTime{std::get<double>(FValue)});
+    case TFamily::Date: {
+        std::wstring text;
+        if (!TryFormatDateTimeDefault(TDateTime{std::get<double>(FValue)}, text))
+            CastError(varUString);
+        return text;
+    }
     case TFamily::Boolean: return std::get<bool>(FValue) ? L"True" : L"False";
     case TFamily::Text: return std::get<std::wstring>(FValue);
     }
@@ -124,9 +129,25 @@ double Variant::ToDouble() const {
 }
 
 int64_t Variant::ToInt64() const {
+    return WholeNumber(varInt64);
+}
+
+int64_t Variant::WholeNumber(TVarType ATarget) const {
+    // Floating values round to the nearest integer, halves to even, and must fit Int64.
+    const auto rounded = [&](double AValue) {
+        if (!(AValue >= -9.2233720368547758e18 && AValue < 9.2233720368547758e18))
+            CastError(ATarget);
+        return static_cast<int64_t>(std::nearbyint(AValue));
+    };
     switch (Family()) {
+    case TFamily::Null: CastError(ATarget);
     case TFamily::Signed: return std::get<int64_t>(FValue);
-    case TFamily::Unsigned: return static_cast<int64_t>(std::get<uint64_t>(FValue));
+    case TFamily::Unsigned: {
+        const uint64_t value = std::get<uint64_t>(FValue);
+        if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            CastError(ATarget);
+        return static_cast<int64_t>(value);
+    }
     case TFamily::Boolean: return std::get<bool>(FValue) ? -1 : 0;
     case TFamily::Text: {
         const std::wstring& text = std::get<std::wstring>(FValue);
@@ -135,23 +156,15 @@ int64_t Variant::ToInt64() const {
             return whole;
         double value = 0;
         if (!TryParseFloat(text, value))
-            CastError(varInt64);
-        return static_cast<int64_t>(std::nearbyint(value));
+            CastError(ATarget);
+        return rounded(value);
     }
-    default: {
-        // Floating kinds round to the nearest integer, halves to even.
-        const double value = ToDouble();
-        if (!(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
-            CastError(varInt64);
-        return static_cast<int64_t>(std::nearbyint(value));
-    }
+    default: return rounded(ToDouble());
     }
 }
 
 int32_t Variant::ToInteger() const {
-    if (IsNull())
-        CastError(varInteger);
-    const int64_t value = ToInt64();
+    const int64_t value = WholeNumber(varInteger);
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         CastError(varInteger);
     return static_cast<int32_t>(value);

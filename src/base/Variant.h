@@ -88,6 +88,8 @@ private:
     enum class TFamily { Empty, Null, Signed, Unsigned, Float, Currency, Date, Boolean, Text };
     TFamily Family() const noexcept;
     [[noreturn]] void CastError(TVarType ATarget) const;
+    // The value as a whole number for a conversion to ATarget (whose name the error carries).
+    int64_t WholeNumber(TVarType ATarget) const;
 
     TVarType FType = varEmpty;
     std::variant<std::monostate, int64_t, uint64_t, double, bool, std::wstring> FValue;

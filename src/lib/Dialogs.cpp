@@ -68,7 +68,10 @@ void TLib::DebugMessage(int32_t AMessage) {
     Information(std::to_wstring(AMessage));
 }
 void TLib::DebugMessage(TDateTime AMessage) {
-    Information(FormatDateTimeDefault(AMessage));
+    std::wstring text;
+    if (!TryFormatDateTimeDefault(AMessage, text))
+        text = L"(not a date: " + FormatFloatGeneral(AMessage.Value, 15) + L")";
+    Information(text);
 }
 
 void TLib::WaitCursor() {

@@ -4,13 +4,15 @@
 #include "base/Handles.h"
 #include "base/Locale.h"
 #include "base/TextConversion.h"
-#include "lib/TextRules.h"
+#include "base/TextRules.h"
+#include "lib/Base64.h"
 
 #include <bcrypt.h>
-#include <wincrypt.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -62,11 +64,32 @@ private:
     BCRYPT_HASH_HANDLE FHash = nullptr;
 };
 
+// The text of a pair's value: a null Variant has none, like an unassigned one.
+std::wstring PairValueText(const Variant& AValue) {
+    return AValue.IsNull() ? std::wstring() : AValue.ToString();
+}
+
+// A JSON number's text as a double, correctly rounded. A number too large for a double has no
+// such value and raises; one too small for it is 0.
+double JsonNumberValue(const std::wstring& AText) {
+    const std::string text = ToUtf8(AText);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        if (std::isinf(std::strtod(text.c_str(), nullptr)))
+            throw EConvertError(L"'" + AText + L"' is beyond the range of a floating-point number");
+        return 0.0;
+    }
+    if (error != std::errc() || end != text.data() + text.size())
+        throw EConvertError(L"'" + AText + L"' is not a valid JSON number");
+    return value;
+}
+
 } // namespace
 
 std::wstring TLib::ValuePair(const std::wstring& AName, const Variant& AValue,
                              const std::wstring& ADelimiter) {
-    return TextRules::Trim(AName) + ADelimiter + TextRules::Trim(AValue.ToString());
+    return TextRules::Trim(AName) + ADelimiter + TextRules::Trim(PairValueText(AValue));
 }
 
 std::wstring TLib::AddValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,
@@ -109,9 +132,10 @@ Variant TLib::JSONValueToVariant(const TJSONValue& AJSON) {
         int64_t whole = 0;
         if (TryParseInteger(AJSON.Text, whole))
             return Variant(whole);
-        const double value = std::wcstod(AJSON.Text.c_str(), nullptr);
-        // A whole number written with a fraction or an exponent ("2.0", "1e3") is an integer too.
-        if (std::trunc(value) == value && std::fabs(value) < 9.2233720368547758e18)
+        const double value = JsonNumberValue(AJSON.Text);
+        // A whole number written with a fraction or an exponent ("2.0", "1e3") is an integer too,
+        // when it fits one.
+        if (std::trunc(value) == value && value >= -9.2233720368547758e18 && value < 9.2233720368547758e18)
             return Variant(static_cast<int64_t>(value));
         return Variant(value);
     }
@@ -120,49 +144,44 @@ Variant TLib::JSONValueToVariant(const TJSONValue& AJSON) {
 }
 
 std::wstring TLib::Base64EncodeString(const std::wstring& AString) {
-    const std::string bytes = ToUtf8(AString);
-    if (bytes.empty())
-        return L"";
-    const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
-    const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
-    DWORD length = 0;
-    if (!CryptBinaryToStringW(data, static_cast<DWORD>(bytes.size()), flags, nullptr, &length))
-        throw EConvertError(L"Base64EncodeString: the text could not be encoded");
-    std::wstring text(length, L'\0');
-    CryptBinaryToStringW(data, static_cast<DWORD>(bytes.size()), flags, text.data(), &length);
-    text.resize(length);
-    return text;
+    return Base64::Encode(ToUtf8(AString));
 }
 
 std::wstring TLib::Base64DecodeString(const std::wstring& AString) {
     std::wstring code;
+    code.reserve(AString.size());
     for (wchar_t unit : AString)
         if (unit != L'\t' && unit != L'\n' && unit != L'\r' && unit != L' ')
             code += unit;
-    if (code.size() % 4 != 0)
-        throw EConvertError(L"Base64DecodeString: the input is not a whole number of four-character groups");
-    if (code.empty())
+    std::string bytes;
+    std::wstring error;
+    if (!Base64::Decode(code, bytes, error))
+        throw EConvertError(L"Base64DecodeString: " + error);
+    if (bytes.empty())
         return L"";
-    DWORD size = 0;
-    if (!CryptStringToBinaryW(code.c_str(), static_cast<DWORD>(code.size()), CRYPT_STRING_BASE64, nullptr,
-                              &size, nullptr, nullptr))
-        throw EConvertError(L"Base64DecodeString: the input is not valid Base64");
-    std::string bytes(size, '\0');
-    CryptStringToBinaryW(code.c_str(), static_cast<DWORD>(code.size()), CRYPT_STRING_BASE64,
-                         reinterpret_cast<BYTE*>(bytes.data()), &size, nullptr, nullptr);
-    bytes.resize(size);
-    // One byte to one character through the ANSI code page.
-    std::wstring text(bytes.size(), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        static_cast<int>(text.size()));
+    // The bytes read as text in the ANSI code page; a double-byte or UTF-8 code page gives fewer
+    // characters than bytes.
+    const int byteCount = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), byteCount, nullptr, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    text.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), byteCount, text.data(), length)));
     return text;
 }
 
 std::wstring TLib::MD5CheckSum(const std::wstring& AFileName) {
+    // A name holding a NUL would name another file to the system.
+    if (AFileName.find(L'\0') != std::wstring::npos)
+        return L"";
     // Others may read the file meanwhile, but not write it.
     const TUniqueHandle file(CreateFileW(AFileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
+        return L"";
+    // Only a regular file has an end to read to: a pipe or a device may never deliver one.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return L"";
     TMd5 md5;
     if (!md5.Valid())

@@ -2,7 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
-#include "lib/TextRules.h"
+#include "base/TextRules.h"
 
 #include <objbase.h>
 
@@ -32,10 +32,29 @@ bool ElementText(const TVarRec& AElement, std::wstring& AText) {
     }
 }
 
+// Whether the element's value field holds its value (ordinals, characters) or refers to it
+// (pointers, objects, classes, interfaces). Texts, numbers and Variants keep theirs elsewhere.
+bool HasValueField(const TVarRec& AElement) {
+    switch (AElement.Kind) {
+    case TVarRec::vtInteger:
+    case TVarRec::vtBoolean:
+    case TVarRec::vtChar:
+    case TVarRec::vtPointer:
+    case TVarRec::vtPChar:
+    case TVarRec::vtObject:
+    case TVarRec::vtClass:
+    case TVarRec::vtWideChar:
+    case TVarRec::vtPWideChar:
+    case TVarRec::vtInterface:
+    case TVarRec::vtInt64: return true;
+    default: return false;
+    }
+}
+
 int32_t IndexOfValueField(uintptr_t AValue, std::initializer_list<TVarRec> AList) {
     int32_t index = 0;
     for (const TVarRec& element : AList) {
-        if (element.Value == AValue)
+        if (HasValueField(element) && element.Value == AValue)
             return index;
         ++index;
     }

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <chrono>
+#include <future>
 #include <vector>
 
 namespace {
+
+using Strings = std::vector<std::wstring>;
 
 // The folder the host's reference data was written to, as a Windows path (Wine maps / to Z:\).
 std::wstring ReferenceFolder() {
@@ -71,11 +76,33 @@ TEST(Md5Test, FilesMatchTheHostsMd5sum) {
     const std::wstring folder = ReferenceFolder();
     ASSERT_FALSE(folder.empty()) << "the host_reference fixture sets TONELATCH_HOST_REFERENCE";
     const std::vector<std::string> lines = Lines(ReadAll(folder + L"md5.txt"));
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 7u);
     for (const std::string& line : lines) {
         const std::wstring digest = FromUtf8(line.substr(0, 32)), name = FromUtf8(line.substr(34));
         EXPECT_EQ(TLib::MD5CheckSum(folder + name), digest) << line;
     }
+}
+
+TEST(Md5Test, OnlyRegularFilesAreRead) {
+    const std::wstring folder = ReferenceFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(TLib::MD5CheckSum(L"NUL"), L"") << "a device";
+    EXPECT_EQ(TLib::MD5CheckSum(folder), L"") << "a folder";
+    EXPECT_EQ(TLib::MD5CheckSum(folder + L"one.bin" + std::wstring(1, L'\0') + L"x"), L"")
+        << "a name cut at its NUL would name another file";
+
+    // A pipe whose server never writes: reading it would wait for ever.
+    const std::wstring pipeName = L"\\\\.\\pipe\\tonelatch-md5-" + std::to_wstring(GetCurrentProcessId());
+    const TUniqueHandle server(
+        CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr));
+    ASSERT_NE(server.get(), INVALID_HANDLE_VALUE);
+    std::future<std::wstring> digest =
+        std::async(std::launch::async, [&] { return TLib::MD5CheckSum(pipeName); });
+    const bool returned = digest.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned)
+        DisconnectNamedPipe(server.get()); // lets a waiting read fail, so the call can end
+    EXPECT_TRUE(returned) << "MD5CheckSum waited on a pipe";
+    EXPECT_EQ(digest.get(), L"");
 }
 
 TEST(Md5Test, AMissingOrLockedFileGivesEmptyText) {
@@ -129,16 +156,56 @@ TEST(Base64Test, DecodingDropsBlanksAndReadsBytesThroughTheAnsiCodePage) {
     EXPECT_EQ(TLib::Base64DecodeString(TLib::Base64EncodeString(L"\u00E9")), L"\u00C3\u00A9");
 }
 
-TEST(Base64Test, InputThatIsNotWholeGroupsIsRefused) {
-    for (const wchar_t* bad : {L"SGVsbG8", L"Zg=", L"A", L"Zm9v Y"})
-        EXPECT_THROW(TLib::Base64DecodeString(bad), EConvertError) << bad;
-    EXPECT_THROW(TLib::Base64DecodeString(L"Zm9*"), EConvertError);
+TEST(Base64Test, OnlyTheStandardAlphabetInWholeGroupsIsAccepted) {
+    for (const wchar_t* bad : {L"SGVsbG8", L"Zg=", L"A", L"Zm9v Y", L"Zm9*", L"Zg==Zg==", L"Z===", L"====",
+                               L"Zm9v=Zm9", L"Zg=a", L"Zm9\u00e9", L"Zm-_"}) {
+        try {
+            TLib::Base64DecodeString(bad);
+            ADD_FAILURE() << testing::PrintToString(std::wstring(bad));
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message().rfind(L"Base64DecodeString: ", 0), 0u)
+                << testing::PrintToString(e.Message());
+        }
+    }
+    EXPECT_THROW(TLib::Base64DecodeString(std::wstring(L"Zm9v\0Zm9", 8)), EConvertError);
+    EXPECT_EQ(TLib::Base64DecodeString(L"Zm8="), L"fo");
+    EXPECT_EQ(TLib::Base64DecodeString(L""), L"");
+}
+
+// Bytes read as text the way the decoder must: through the ANSI code page.
+std::wstring AnsiText(const std::string& ABytes) {
+    std::wstring text(ABytes.size(), L'\0');
+    text.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABytes.data(), static_cast<int>(ABytes.size()),
+                                                text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+TEST(Base64Test, AgreesWithCoreutilsOnRandomDataOfManyLengths) {
+    const std::wstring folder = ReferenceFolder() + L"random\\";
+    int compared = 0;
+    for (int length = 0; length <= 65539; ++length) {
+        const std::wstring stem = folder + L"bytes-" + std::to_wstring(length) + L".bin";
+        if (GetFileAttributesW(stem.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        const std::string bytes = ReadAll(stem), code = ReadAll(stem + L".b64");
+        EXPECT_EQ(TLib::Base64DecodeString(FromUtf8(code)), AnsiText(bytes)) << length;
+        const std::wstring textFile = folder + L"text-" + std::to_wstring(length) + L".txt";
+        EXPECT_EQ(TLib::Base64EncodeString(FromUtf8(ReadAll(textFile))),
+                  FromUtf8(ReadAll(textFile + L".b64")))
+            << length;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 44) << "the host_reference fixture writes 44 lengths";
 }
 
 TEST(PairsTest, ValuePairsAndQueryStrings) {
     EXPECT_EQ(TLib::ValuePair(L" a ", Variant(5), L":"), L"a:5");
     EXPECT_EQ(TLib::ValuePair(L"a", Variant(), L"="), L"a=");
-    EXPECT_THROW(TLib::ValuePair(L"a", Variant::Null(), L"="), EVariantTypeCastError);
+    EXPECT_EQ(TLib::ValuePair(L"a", Variant::Null(), L"="), L"a=");
+    std::wstring nulls = L"x";
+    EXPECT_EQ(TLib::AddValuePair(nulls, L"n", Variant::Null(), L";"), L"xn=");
+    EXPECT_EQ(TLib::AddUriValuePair(nulls, L"m", Variant::Null(), L"&"), L"xn=?m=");
     std::wstring query;
     EXPECT_EQ(TLib::AddUriValuePair(query, L"a", Variant(1), L"&"), L"?a=1");
     EXPECT_EQ(TLib::AddUriValuePair(query, L"b", Variant(2), L"&"), L"?a=1&b=2");
@@ -214,9 +281,92 @@ TEST(JsonTest, ValuesBecomeVariantsOfTheirKind) {
 }
 
 TEST(JsonTest, MalformedJsonIsAConversionError) {
-    EXPECT_THROW(ParseJSON(std::string(R"({"a": )")), EConvertError);
-    EXPECT_THROW(ParseJSON(std::string("[1,]")), EConvertError);
-    EXPECT_THROW(ParseJSON(std::string("[1e400]")), EConvertError) << "a number beyond double's range";
+    for (const std::string& bad : {std::string(R"({"a": )"),
+                                   std::string("[1,]"),
+                                   std::string("{\"a\":1,}"),
+                                   std::string("[01]"),
+                                   std::string("[1.]"),
+                                   std::string("[.5]"),
+                                   std::string("[+1]"),
+                                   std::string("[1e]"),
+                                   std::string("tru"),
+                                   std::string("[\"\\x\"]"),
+                                   std::string("[\"\\u12G4\"]"),
+                                   std::string("[\"a\nb\"]"),
+                                   std::string("[\"\xC3\x28\"]"),
+                                   std::string("[\"\xC0\xAF\"]"),
+                                   std::string("[\"\xED\xA0\x80\"]"),
+                                   std::string("{\"a\":1}x"),
+                                   std::string("{\"a\":1}\0{\"b\":2}", 15),
+                                   std::string("[1]\0", 4),
+                                   std::string("[\"a\0b\"]", 7),
+                                   std::string(""),
+                                   std::string("  ")}) {
+        EXPECT_THROW(ParseJSON(bad), EConvertError) << testing::PrintToString(bad);
+    }
+    EXPECT_THROW(ParseJSON(std::wstring(L"{\"a\":1}\0", 8)), EConvertError);
+}
+
+TEST(JsonTest, NumbersKeepTheTextTheyWereWrittenWith) {
+    const TJSONValue document = ParseJSON(
+        std::string(R"({"a":-0,"b":1E+2,"c":0.10,"d":1e309,"e":-1e-400,"f":18446744073709551616,"g":7})"));
+    TStringList lines;
+    ASSERT_EQ(TLib::JSONToStringList(document, lines), 7);
+    const Strings expected{L"a=-0", L"b=1E+2", L"c=0.10", L"d=1e309", L"e=-1e-400", L"f=18446744073709551616",
+                           L"g=7"};
+    for (int i = 0; i < lines.Count(); ++i)
+        EXPECT_EQ(lines.Strings(i), expected[static_cast<size_t>(i)]);
+}
+
+TEST(JsonTest, NumbersBecomeCorrectlyRoundedVariants) {
+    const TJSONValue values =
+        ParseJSON(std::string("[763488104956226.93749, 1e309, -1e-400, 18446744073709551616, 1e3, -0]"));
+    const Variant nearlyWhole = TLib::JSONValueToVariant(values.Items[0]);
+    EXPECT_EQ(nearlyWhole.VarType(), varDouble) << "the nearest double is 763488104956226.875";
+    EXPECT_EQ(nearlyWhole.ToDouble(), 763488104956226.875);
+    // A number beyond double's range has no value to give: the conversion error says so.
+    try {
+        TLib::JSONValueToVariant(values.Items[1]);
+        ADD_FAILURE() << "1e309 became a value";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), L"'1e309' is beyond the range of a floating-point number");
+    }
+    EXPECT_EQ(TLib::JSONValueToVariant(values.Items[2]).ToDouble(), 0.0) << "too small rounds to zero";
+    EXPECT_EQ(TLib::JSONValueToVariant(values.Items[3]).VarType(), varDouble) << "whole, but beyond Int64";
+    EXPECT_EQ(TLib::JSONValueToVariant(values.Items[4]).VarType(), varInt64);
+    EXPECT_EQ(TLib::JSONValueToVariant(values.Items[5]).ToInt64(), 0);
+}
+
+TEST(JsonTest, NestingIsBoundedAndNeverExhaustsTheStack) {
+    const std::string tooDeep(1000000, '[');
+    try {
+        ParseJSON(tooDeep);
+        ADD_FAILURE() << "a million levels were accepted";
+    } catch (const EConvertError& e) {
+        EXPECT_NE(e.Message().find(L"nested deeper than 512 levels"), std::wstring::npos);
+    }
+    const std::string deepest = std::string(512, '[') + std::string(512, ']');
+    const TJSONValue parsed = ParseJSON(deepest);
+    EXPECT_EQ(parsed.Items.size(), 1u);
+    EXPECT_THROW(ParseJSON("[" + deepest + "]"), EConvertError);
+
+    // A value built by hand may be deeper still; letting it go must not recurse either.
+    auto built = std::make_unique<TJSONValue>();
+    TJSONValue* inner = built.get();
+    for (int level = 0; level < 1000000; ++level) {
+        inner->Kind = TJSONValue::jkArray;
+        inner->Items.emplace_back();
+        inner = &inner->Items.back();
+    }
+    built.reset();
+    SUCCEED();
+}
+
+TEST(JsonTest, StringsAreDecodedExactly) {
+    const TJSONValue value =
+        ParseJSON(std::string("\xEF\xBB\xBF[\"\\u00e9\\ud83c\\udfb5\xE2\x82\xAC\\u0000\"]"));
+    ASSERT_EQ(value.Items.size(), 1u);
+    EXPECT_EQ(value.Items[0].Text, std::wstring(L"\u00e9\U0001F3B5\u20AC\0", 5)) << "after a byte-order mark";
 }
 
 } // namespace

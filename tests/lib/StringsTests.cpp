@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -149,6 +151,68 @@ TEST(SplitTest, CutsAtEveryDelimiterAndStopsAtABlankTail) {
 
 TEST(SplitTest, WordNumberBelowOneIsAnIndexError) {
     EXPECT_THROW(TLib::WordOfString(L"a b", 0, L" "), EStringListError);
+}
+
+// Split as the cutting loop it stands for: cut at the delimiter until the rest is blank.
+Strings SplitByCutting(std::wstring ARest, const std::wstring& ADelimiter) {
+    Strings items;
+    while (!TLib::Empty(ARest))
+        items.push_back(TLib::CutTo(ARest, ADelimiter));
+    return items;
+}
+
+TEST(SplitTest, GivesTheItemsOfTheCuttingLoopForRandomTexts) {
+    // A small alphabet with case pairs, blanks and a non-ASCII letter makes matches, overlaps with
+    // the appended delimiter ("a" at "aa") and blank tails common.
+    const std::wstring alphabet = L"aAb \t;\u00e9\u00c9";
+    const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
+    std::srand(seed);
+    const auto text = [&](int AMaxLength) {
+        std::wstring result(static_cast<size_t>(std::rand() % (AMaxLength + 1)), L' ');
+        for (wchar_t& unit : result)
+            unit = alphabet[static_cast<size_t>(std::rand()) % alphabet.size()];
+        return result;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::wstring input = text(12);
+        std::wstring delimiter = text(3);
+        if (delimiter.empty())
+            delimiter = L";";
+        TStringList list;
+        const int count = TLib::Split(input, list, delimiter);
+        Strings items;
+        for (int k = 0; k < list.Count(); ++k)
+            items.push_back(list.Strings(k));
+        ASSERT_EQ(items, SplitByCutting(input, delimiter))
+            << "seed " << seed << ", text " << testing::PrintToString(input) << ", delimiter "
+            << testing::PrintToString(delimiter);
+        ASSERT_EQ(count, static_cast<int>(items.size()));
+        if (!items.empty()) {
+            ASSERT_EQ(TLib::WordOfString(input, count, delimiter), items.back());
+        }
+    }
+}
+
+TEST(SplitTest, ALongListIsSplitInOnePass) {
+    // 200 000 items: the cutting loop copies the rest for every item, which takes minutes here.
+    std::wstring text;
+    for (int i = 0; i < 200000; ++i)
+        text += std::to_wstring(i) + L";";
+    TStringList list;
+    ASSERT_EQ(TLib::Split(text, list, L";"), 200000);
+    EXPECT_EQ(list.Strings(199999), L"199999");
+    EXPECT_EQ(TLib::WordOfString(text, 123457, L";"), L"123456");
+}
+
+TEST(ExtremeCountTest, CountsNearTheIntegerLimitsGiveSensibleResults) {
+    EXPECT_EQ(TLib::Right(L"abc", INT32_MIN), L"");
+    EXPECT_EQ(TLib::Right(L"abc", INT32_MAX), L"abc");
+    EXPECT_EQ(TLib::Right(L"abc", 2), L"bc");
+    EXPECT_EQ(TLib::Left(L"abc", INT32_MIN), L"");
+    EXPECT_EQ(TLib::StringOf(L"", 2000000000), L"") << "nothing to repeat";
+    EXPECT_EQ(TLib::StringOf(L"ab", INT32_MIN), L"");
+    EXPECT_EQ(TLib::StringOf(L"ab", 3), L"ababab");
+    EXPECT_EQ(TLib::PadL(L"x", L'-', INT32_MIN), L"x");
 }
 
 TEST(CountTest, CountsOverlappingExactOccurrences) {

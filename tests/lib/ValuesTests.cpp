@@ -1,8 +1,11 @@
 #include "base/Exception.h"
 #include "lib/Lib.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -196,21 +199,89 @@ TEST(GuidTest, NewGuidsAndUniqueNames) {
     EXPECT_EQ(name[9], L'_');
 }
 
-TEST(GuidTest, MachineGuidIsTheRegistrysValueInLowerCase) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", 0,
-                            KEY_READ | KEY_WOW64_64KEY, &key),
-              ERROR_SUCCESS);
-    wchar_t value[64]{};
-    DWORD size = sizeof value - sizeof(wchar_t);
-    RegGetValueW(key, nullptr, L"MachineGuid", RRF_RT_REG_SZ, nullptr, value, &size);
-    RegCloseKey(key);
-    std::wstring expected = value;
-    for (wchar_t& c : expected)
-        c = static_cast<wchar_t>(towlower(c));
+TEST(GuidTest, MachineGuidIsWhatRegExeShowsInTheSixtyFourBitView) {
+    unsigned long code = 0;
+    const std::string output = RunAndCapture(
+        L"reg.exe query \"HKLM\\SOFTWARE\\Microsoft\\Cryptography\" /v MachineGuid /reg:64", code);
+    ASSERT_EQ(code, 0u) << output;
+    const size_t type = output.find("REG_SZ");
+    ASSERT_NE(type, std::string::npos) << output;
+    const size_t start = output.find_first_not_of(' ', type + 6);
+    std::string shown = output.substr(start, output.find_first_of("\r\n", start) - start);
+    for (char& c : shown)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
-    EXPECT_EQ(TLib::GetMachineGUID(), expected);
+    EXPECT_EQ(TLib::GetMachineGUID(), std::wstring(shown.begin(), shown.end()));
     EXPECT_EQ(TLib::GetMachineGUID().size(), 36u);
+}
+
+TEST(IntegerTextTest, OnlyAsciiDigitsWithAnOptionalSignMakeAnInteger) {
+    struct TCase {
+        const wchar_t* Text;
+        bool Valid;
+        int64_t Value;
+    };
+    for (const TCase& c :
+         {TCase{L"0", true, 0}, TCase{L"-0", true, 0}, TCase{L"+17", true, 17}, TCase{L" 42 ", true, 42},
+          TCase{L"-2147483648", true, INT32_MIN}, TCase{L"9223372036854775807", true, INT64_MAX},
+          TCase{L"-9223372036854775808", true, INT64_MIN}, TCase{L"9223372036854775808", false, 0},
+          TCase{L"\uFF11\uFF12", false, 0}, TCase{L"1\u00B2", false, 0}, TCase{L"\u0661", false, 0},
+          TCase{L"12a", false, 0}, TCase{L"1 2", false, 0}, TCase{L"", false, 0}, TCase{L"-", false, 0},
+          TCase{L"+-1", false, 0}, TCase{L"0x10", false, 0}}) {
+        const std::string shown = testing::PrintToString(std::wstring(c.Text));
+        if (c.Valid) {
+            EXPECT_EQ(Variant(c.Text).ToInt64(), c.Value) << shown;
+        } else {
+            EXPECT_THROW(Variant(c.Text).ToInt64(), EVariantTypeCastError) << shown;
+            EXPECT_THROW(TLib::VarToInt(Variant(c.Text)), EVariantTypeCastError) << shown;
+        }
+    }
+}
+
+TEST(ConversionTest, ValuesBeyondTheTargetRangeAreConversionErrors) {
+    const Variant beyond[] = {Variant(uint64_t{1} << 63),
+                              Variant(L"1e30"),
+                              Variant(L"9223372036854775808"),
+                              Variant(1e30),
+                              Variant(-1e30),
+                              Variant(std::nan(""))};
+    for (const Variant& value : beyond) {
+        EXPECT_THROW(value.ToInt64(), EVariantTypeCastError) << value.VarType();
+        EXPECT_THROW(value.ToInteger(), EVariantTypeCastError) << value.VarType();
+    }
+    EXPECT_EQ(Variant((uint64_t{1} << 63) - 1).ToInt64(), INT64_MAX);
+    try {
+        Variant(uint64_t{1} << 63).ToInteger();
+    } catch (const EVariantTypeCastError& e) {
+        EXPECT_EQ(e.Message(), L"Could not convert variant of type (UInt64) into type (Integer)");
+    }
+    EXPECT_THROW(Variant(L"1e999").ToDouble(), EVariantTypeCastError);
+    EXPECT_THROW(Variant(L"-1e999").ToDouble(), EVariantTypeCastError);
+    EXPECT_DOUBLE_EQ(Variant(L"1e-999").ToDouble(), 0.0) << "too small is zero, not an error";
+    EXPECT_EQ(Variant(L"763488104956226.93749").ToDouble(), 763488104956226.875) << "correctly rounded";
+}
+
+TEST(ConversionTest, DatesWithoutACalendarDayAreConversionErrors) {
+    // The system shows dates from 1 January 1601; the type holds them up to 31 December 9999.
+    for (double value : {3e6, -7e5, -109206.0, std::nan(""), HUGE_VAL}) {
+        EXPECT_THROW(Variant(TDateTime{value}).ToString(), EVariantTypeCastError) << value;
+        EXPECT_THROW(TLib::NotEmpty(Variant(TDateTime{value})), EVariantTypeCastError) << value;
+    }
+    // The first and last day that can be shown, in the prefix's en-US format.
+    EXPECT_EQ(Variant(TDateTime{-109205.0}).ToString(), L"1/1/1601");
+    EXPECT_EQ(Variant(TDateTime{2958465.5}).ToString(), L"12/31/9999 12:00:00 PM");
+    // A time just before midnight stays on its day.
+    EXPECT_EQ(Variant(TDateTime{45000.99999}).ToString(), L"3/15/2023 11:59:59 PM");
+    EXPECT_EQ(Variant(TDateTime{-1.25}).ToString(), L"12/29/1899 6:00:00 AM");
+}
+
+TEST(EnumTest, ANullObjectIsNotFoundAmongTextsNumbersAndVariants) {
+    const TObject* missing = nullptr;
+    EXPECT_EQ(TLib::Enum(missing, {std::wstring(L"x")}), -1);
+    EXPECT_EQ(TLib::Enum(missing,
+                         {std::string("x"), static_cast<long double>(0), TCurrency{0}, TVarRec(Variant())}),
+              -1);
+    EXPECT_EQ(TLib::Enum(missing, {std::wstring(L"x"), static_cast<void*>(nullptr)}), 1);
 }
 
 } // namespace
