@@ -1,6 +1,7 @@
-// Throughput of the library's MD5 and Base64 functions.
+// Throughput of the library's MD5, Base64 and Split functions.
 //   lib_bench FILE   MD5CheckSum of FILE (the caller compares with md5sum on the same file),
-//                    then Base64 of 16 MiB of text.
+//                    then Base64 of 16 MiB of text (the caller times coreutils' base64 on the
+//                    same text, which tools/bench.sh writes the same way), then Split.
 #include "lib/Lib.h"
 
 #include <chrono>
@@ -42,8 +43,34 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring back = TLib::Base64DecodeString(code);
     const double decode = Seconds(start);
     std::printf("Base64EncodeString: 16 MiB in %.3f s = %.1f MiB/s\n", encode, 16.0 / encode);
+    // Where the time goes: under Wine here, the first write to fresh memory costs several
+    // milliseconds per MiB, and each call must fill a new result of this size.
+    start = Clock::now();
+    const std::wstring fresh(code.size(), L'=');
+    const double touch = Seconds(start);
+    std::printf("  of which at least %.3f s is the first write to its %.1f MB result (fresh memory)\n", touch,
+                static_cast<double>(fresh.size() * sizeof(wchar_t)) / 1e6);
     std::printf("Base64DecodeString: %.1f MiB of code in %.3f s = %.1f MiB/s (round trip %s)\n",
                 static_cast<double>(code.size()) / (1 << 20), decode,
                 static_cast<double>(code.size()) / (1 << 20) / decode, back == text ? "exact" : "DIFFERS");
+
+    // Split: 100 000 items, and a 10 MB text of short items.
+    for (const size_t target : {size_t{0}, size_t{10} << 20}) {
+        std::wstring list;
+        size_t items = 0;
+        while (target == 0 ? items < 100000 : list.size() < target) {
+            list += L"item" + std::to_wstring(items % 1000) + L";";
+            ++items;
+        }
+        TStringList parts;
+        start = Clock::now();
+        const int count = TLib::Split(list, parts, L";");
+        const double seconds = Seconds(start);
+        start = Clock::now();
+        const std::wstring last = TLib::WordOfString(list, count, L";");
+        const double word = Seconds(start);
+        std::printf("Split: %d items of a %.1f MB text in %.3f s; WordOfString of the last in %.3f s (%ls)\n",
+                    count, static_cast<double>(list.size()) / 1e6, seconds, word, last.c_str());
+    }
     return 0;
 }

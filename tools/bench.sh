@@ -24,3 +24,25 @@ echo "$ours"
 ours_rate=$(echo "$ours" | sed -n 's/^MD5CheckSum: .* = \([0-9.]*\) MiB\/s.*/\1/p')
 python3 -c "print('md5sum (coreutils): 256 MiB in %.3f s = %.1f MiB/s' % ($host, 256 / $host))"
 python3 -c "print('MD5CheckSum / md5sum throughput ratio: %.2f' % ($ours_rate / (256 / $host)))"
+
+# coreutils' base64 on the same 16 MiB text that lib_bench codes (letters from the same formula).
+text=$build/bench/base64-16mib.txt
+code=$build/bench/base64-16mib.b64
+python3 -c 'import sys; n = 16 << 20; sys.stdout.buffer.write(bytes(97 + (i * 31 + i // 97) % 26 for i in range(n)))' >"$text"
+start=$(date +%s.%N)
+base64 -w0 "$text" >"$code"
+encode=$(python3 -c "print($(date +%s.%N) - $start)")
+start=$(date +%s.%N)
+base64 -d "$code" >/dev/null
+decode=$(python3 -c "print($(date +%s.%N) - $start)")
+encode_rate=$(echo "$ours" | sed -n 's/^Base64EncodeString: .* = \([0-9.]*\) MiB\/s.*/\1/p')
+decode_rate=$(echo "$ours" | sed -n 's/^Base64DecodeString: .* = \([0-9.]*\) MiB\/s.*/\1/p')
+python3 - "$encode" "$decode" "$encode_rate" "$decode_rate" <<'PY'
+import sys
+encode, decode, ours_encode, ours_decode = map(float, sys.argv[1:])
+code_mib = (16 << 20) * 4 / 3 / (1 << 20)
+print('base64 (coreutils): encode 16 MiB at %.1f MiB/s, decode %.1f MiB of code at %.1f MiB/s'
+      % (16 / encode, code_mib, code_mib / decode))
+print('Base64EncodeString / base64 throughput ratio: %.2f' % (ours_encode / (16 / encode)))
+print('Base64DecodeString / base64 -d throughput ratio: %.2f' % (ours_decode / (code_mib / decode)))
+PY

@@ -2,13 +2,36 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 std::string ToUtf8(std::wstring_view AText) {
-    if (AText.empty())
-        return {};
-    const int length = static_cast<int>(AText.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, AText.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, AText.data(), length, result.data(), bytes, nullptr, nullptr);
+    // Our own loop: the system's converter is several times slower under Wine, and this one
+    // gives the same bytes (a lone surrogate becomes U+FFFD, as the system's does).
+    std::string result;
+    result.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i) {
+        uint32_t code = AText[i];
+        if (code < 0x80) {
+            result += static_cast<char>(code);
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            const bool pair =
+                code <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF;
+            code = pair ? 0x10000 + ((code - 0xD800) << 10) + (AText[++i] - 0xDC00u) : 0xFFFD;
+        }
+        if (code < 0x800) {
+            result += static_cast<char>(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            result += static_cast<char>(0xE0 | (code >> 12));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | (code >> 18));
+            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        result += static_cast<char>(0x80 | (code & 0x3F));
+    }
     return result;
 }
 

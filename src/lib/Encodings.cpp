@@ -9,6 +9,7 @@
 
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,17 @@ double JsonNumberValue(const std::wstring& AText) {
     return value;
 }
 
+// Bytes read as text in the ANSI code page; a double-byte or UTF-8 code page gives fewer
+// characters than bytes.
+std::wstring AnsiToText(const std::string& ABytes) {
+    const int byteCount = static_cast<int>(ABytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, ABytes.data(), byteCount, nullptr, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    text.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABytes.data(), byteCount, text.data(), length)));
+    return text;
+}
+
 } // namespace
 
 std::wstring TLib::ValuePair(const std::wstring& AName, const Variant& AValue,
@@ -144,29 +156,18 @@ Variant TLib::JSONValueToVariant(const TJSONValue& AJSON) {
 }
 
 std::wstring TLib::Base64EncodeString(const std::wstring& AString) {
-    return Base64::Encode(ToUtf8(AString));
+    return Base64::EncodeUtf8(AString);
 }
 
 std::wstring TLib::Base64DecodeString(const std::wstring& AString) {
-    std::wstring code;
-    code.reserve(AString.size());
-    for (wchar_t unit : AString)
-        if (unit != L'\t' && unit != L'\n' && unit != L'\r' && unit != L' ')
-            code += unit;
-    std::string bytes;
+    std::wstring units;
     std::wstring error;
-    if (!Base64::Decode(code, bytes, error))
+    if (!Base64::DecodeToUnits(AString, units, error))
         throw EConvertError(L"Base64DecodeString: " + error);
-    if (bytes.empty())
-        return L"";
-    // The bytes read as text in the ANSI code page; a double-byte or UTF-8 code page gives fewer
-    // characters than bytes.
-    const int byteCount = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), byteCount, nullptr, 0);
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    text.resize(
-        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), byteCount, text.data(), length)));
-    return text;
+    // Every ANSI code page keeps ASCII as it is: only other bytes need the code page.
+    if (std::all_of(units.begin(), units.end(), [](wchar_t AUnit) { return AUnit < 0x80; }))
+        return units;
+    return AnsiToText(std::string(units.begin(), units.end()));
 }
 
 std::wstring TLib::MD5CheckSum(const std::wstring& AFileName) {
