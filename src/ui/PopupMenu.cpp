@@ -64,6 +64,12 @@ void TPopupMenu::Sync(int AIndex) {
 }
 
 void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
+    const int chosen = Track(AAt, AOwner);
+    if (chosen >= 0)
+        Click(chosen);
+}
+
+int TPopupMenu::Track(POINT AAt, HWND AOwner) {
     if (OnPopup)
         OnPopup();
     for (int i = 0; i < Count(); ++i)
@@ -75,10 +81,9 @@ void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
     // Lets the menu close properly when the user clicks elsewhere.
     PostMessageW(AOwner, WM_NULL, 0, 0);
     for (int i = 0; i < Count(); ++i)
-        if (chosen != 0 && Items(i).Id == chosen) {
-            Click(i);
-            break;
-        }
+        if (chosen != 0 && Items(i).Id == chosen)
+            return i;
+    return -1;
 }
 
 void TPopupMenu::Click(int AIndex) {

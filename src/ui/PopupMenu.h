@@ -41,6 +41,9 @@ public:
     // Shows the menu at the screen point and waits for the choice; runs the chosen entry's
     // OnClick after the menu has closed. AOwner receives the menu's messages.
     void Popup(POINT AAt, HWND AOwner);
+    // The first half of Popup: shows the menu and returns the index of the chosen entry, -1 when
+    // none was chosen. The caller clicks it once it has finished with the menu.
+    int Track(POINT AAt, HWND AOwner);
 
     // What choosing entry AIndex does.
     void Click(int AIndex);

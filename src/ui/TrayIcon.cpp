@@ -108,16 +108,26 @@ void TTrayIcon::MinimizeApp() {
 }
 
 void TTrayIcon::OpenMenu(POINT AAt) {
+    // A press on the icon while the menu is open arrives inside the menu's own loop: opening
+    // (and rebuilding) the menu again there would pull its entries from under it.
+    if (FMenuOpen)
+        return;
     // The menu belongs to the main window, which must be the foreground window, or the menu does
     // not close when the user clicks elsewhere. The main window passes the menu's drawing
     // messages back here (HandleMenuMessage).
     SetForegroundWindow(FMainWindow);
-    FMenuOpen = true;
-    struct TMenuClosed {
-        bool& Open;
-        ~TMenuClosed() { Open = false; }
-    } closed{FMenuOpen};
-    FMenu.Popup(AAt, FMainWindow);
+    int chosen = -1;
+    {
+        FMenuOpen = true;
+        struct TMenuClosed {
+            bool& Open;
+            ~TMenuClosed() { Open = false; }
+        } closed{FMenuOpen};
+        chosen = FMenu.Track(AAt, FMainWindow);
+    }
+    // The chosen command runs with the menu closed, so that it may show the window or a box.
+    if (chosen >= 0)
+        FMenu.Click(chosen);
 }
 
 bool TTrayIcon::HandleMenuMessage(UINT AMessage, LPARAM ALParam) {

@@ -58,7 +58,8 @@ public:
     std::function<void()> OnRestoreApp;
     std::function<void()> OnMinimizeApp;
 
-    // What the right button going down on the icon does: menu at the cursor.
+    // What the right button going down on the icon does: menu at the cursor, unless it is open
+    // already. The chosen entry is clicked after the menu has closed.
     void OpenMenu(POINT AAt);
     // For the main window, which owns the open menu: draws the menu's entries. True when the
     // message (WM_MEASUREITEM, WM_DRAWITEM) was the menu's.
