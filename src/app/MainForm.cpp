@@ -5,6 +5,7 @@
 #include "app/ResourceIds.h"
 #include "audio/PolicyConfig.h"
 #include "lib/Lib.h"
+#include "ui/Dpi.h"
 #include "ui/ExceptionHook.h"
 #include "ui/Images.h"
 
@@ -81,7 +82,7 @@ void TMainForm::cbStartWithWindowsClick() {
 }
 
 void TMainForm::MakeMenuPictures() {
-    const int size = GetSystemMetricsForDpi(SM_CXSMICON, DpiOf(Handle()));
+    const int size = SystemMetricForDpi(SM_CXSMICON, DpiOf(Handle()));
     FSettingsPicture = LoadIconResource(IDI_GEARS, size, size);
     FDonatePicture = LoadIconResource(IDI_DOLLAR, size, size);
     FAboutPicture = LoadIconResource(IDI_INFORMATION_SIGN, size, size);

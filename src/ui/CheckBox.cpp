@@ -1,5 +1,7 @@
 #include "ui/CheckBox.h"
 
+#include "ui/Dpi.h"
+
 #include <uxtheme.h>
 
 TCheckBox::TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
@@ -30,5 +32,5 @@ void TCheckBox::Command(WORD ACode) {
 
 int TCheckBox::ContentWidth(UINT ADpi) const {
     // The box, the gap after it and the caption.
-    return GetSystemMetricsForDpi(SM_CXMENUCHECK, ADpi) + Scale(6, ADpi) + TextWidth(Text());
+    return SystemMetricForDpi(SM_CXMENUCHECK, ADpi) + Scale(6, ADpi) + TextWidth(Text());
 }

@@ -14,8 +14,18 @@ inline int Scale(int AValue, UINT ADpi) noexcept {
 }
 RECT Scale(const RECT& ARect, UINT ADpi) noexcept;
 
-// The DPI of the monitor the window is on (96 when the system cannot tell).
+// The DPI of the monitor the window is on. Before Windows 10 1607 the per-window DPI calls do not
+// exist; these functions look them up at run time and fall back to the system DPI, so the
+// program starts on every Windows that has the audio device API (7 and later).
 UINT DpiOf(HWND AWindow) noexcept;
+// The system's DPI (96 when it cannot tell).
+UINT SystemDpi() noexcept;
+// GetSystemMetrics at the given DPI.
+int SystemMetricForDpi(int AIndex, UINT ADpi) noexcept;
+// AdjustWindowRectEx at the given DPI.
+bool AdjustWindowRectForDpi(RECT& ARect, DWORD AStyle, DWORD AExStyle, UINT ADpi) noexcept;
+// The non-client metrics (fonts of menus, captions, messages) at the given DPI.
+bool NonClientMetricsForDpi(NONCLIENTMETRICSW& AMetrics, UINT ADpi) noexcept;
 
 struct TFontSpec {
     std::wstring Face = L"Tahoma";

@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include "ui/Dpi.h"
 #include "ui/Panel.h"
 #include "ui/Style.h"
 
@@ -115,7 +116,7 @@ void TForm::CloseQuery(bool& ACanClose) {
 
 void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
     RECT outer{0, 0, Scale(FClientSize96.cx, ADpi), Scale(FClientSize96.cy, ADpi)};
-    AdjustWindowRectExForDpi(&outer, KFormStyle, FALSE, KFormExStyle, ADpi);
+    AdjustWindowRectForDpi(outer, KFormStyle, KFormExStyle, ADpi);
     int left = 0, top = 0;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE;
     if (ASuggested) {

@@ -168,7 +168,7 @@ private:
 
     void Layout(UINT ADpi) {
         FFont = CreateFontFor({.Face = L"Tahoma", .Points = 8}, ADpi);
-        const int iconSize = GetSystemMetricsForDpi(SM_CXICON, ADpi);
+        const int iconSize = SystemMetricForDpi(SM_CXICON, ADpi);
         // A copy at the size for this DPI, taken from the icon's own images where it has one.
         FIcon.reset(static_cast<HICON>(CopyImage(LoadIconW(nullptr, SystemIcon(FSpec.Icon)), IMAGE_ICON,
                                                  iconSize, iconSize, LR_COPYFROMRESOURCE)));
@@ -209,7 +209,7 @@ private:
         RECT outer{0, 0, clientWidth, clientHeight};
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_STYLE));
         const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(Handle(), GWL_EXSTYLE));
-        AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, ADpi);
+        AdjustWindowRectForDpi(outer, style, exStyle, ADpi);
         const int width = outer.right - outer.left, height = outer.bottom - outer.top;
         // Centred on the screen.
         const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);

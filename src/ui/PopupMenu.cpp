@@ -10,8 +10,8 @@ namespace {
 constexpr int KGutter = 28, KItemHeight = 24, KSeparatorHeight = 9, KTextRightMargin = 24, KPicture = 16;
 
 TFontHandle MenuFont(UINT ADpi) {
-    NONCLIENTMETRICSW metrics{sizeof metrics};
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, ADpi))
+    NONCLIENTMETRICSW metrics{};
+    if (NonClientMetricsForDpi(metrics, ADpi))
         return TFontHandle(CreateFontIndirectW(&metrics.lfMenuFont));
     return CreateFontFor({.Face = L"Tahoma", .Points = 8}, ADpi);
 }

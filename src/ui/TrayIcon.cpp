@@ -55,8 +55,8 @@ NOTIFYICONDATAW TTrayIcon::BaseData(UINT AFlags) const {
 
 void TTrayIcon::LoadPicture() {
     const UINT dpi = DpiOf(Handle());
-    FPicture = LoadIconResource(FIconId, GetSystemMetricsForDpi(SM_CXSMICON, dpi),
-                                GetSystemMetricsForDpi(SM_CYSMICON, dpi));
+    FPicture = LoadIconResource(FIconId, SystemMetricForDpi(SM_CXSMICON, dpi),
+                                SystemMetricForDpi(SM_CYSMICON, dpi));
 }
 
 void TTrayIcon::AddToShell() {
