@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Control.h"
+#include "ui/PressTracker.h"
 
 #include <functional>
 
@@ -20,4 +21,5 @@ protected:
 
 private:
     void Paint();
+    TPressTracker FPress;
 };

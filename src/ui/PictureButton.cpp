@@ -29,7 +29,12 @@ LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
         EndPaint(Handle(), &paint);
         return 0;
     }
-    case WM_LBUTTONUP: Click(); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (FPress.IsClick(Handle(), AMessage, ALParam))
+            Click();
+        return 0;
     default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

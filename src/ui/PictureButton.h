@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Control.h"
+#include "ui/PressTracker.h"
 #include "ui/Images.h"
 
 #include <functional>
@@ -28,4 +29,5 @@ private:
     int FIconId;
     SIZE FSize96;
     TIconHandle FPicture;
+    TPressTracker FPress;
 };

@@ -1,0 +1,68 @@
+#include "ui/Form.h"
+#include "ui/LinkLabel.h"
+#include "ui/PictureButton.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TTestForm : public TForm {
+public:
+    TTestForm() : TForm(L"TonelatchClickTestForm", {300, 200}) {}
+};
+
+// A clickable control of either kind, and how many clicks it reported.
+struct TClickable {
+    TControl* Control;
+    int* Clicks;
+};
+
+enum TMouse { mDownInside, mUpInside, mUpOutside, mCaptureLost };
+
+void Send(HWND AControl, TMouse AStep) {
+    switch (AStep) {
+    case mDownInside: SendMessageW(AControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); break;
+    case mUpInside: SendMessageW(AControl, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); break;
+    case mUpOutside: SendMessageW(AControl, WM_LBUTTONUP, 0, MAKELPARAM(-40, 500)); break;
+    case mCaptureLost: ReleaseCapture(); break;
+    }
+}
+
+struct TClickCase {
+    const char* Name;
+    std::vector<TMouse> Steps;
+    int Clicks;
+};
+
+class ClickTest : public testing::TestWithParam<TClickCase> {};
+
+TEST_P(ClickTest, OnlyAPressAndAReleaseOnTheControlClickIt) {
+    TTestForm form;
+    int pictureClicks = 0, linkClicks = 0;
+    TPictureButton picture(form, {10, 10}, {32, 32}, 1, true);
+    picture.OnClick = [&] { ++pictureClicks; };
+    TLinkLabel link(form, {10, 60, 200, 80}, L"https://example.com/", {});
+    link.OnClick = [&] { ++linkClicks; };
+
+    for (const TClickable& control : {TClickable{&picture, &pictureClicks}, TClickable{&link, &linkClicks}})
+        for (TMouse step : GetParam().Steps)
+            Send(control.Control->Handle(), step);
+
+    EXPECT_EQ(pictureClicks, GetParam().Clicks);
+    EXPECT_EQ(linkClicks, GetParam().Clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, ClickTest,
+    testing::Values(TClickCase{"PressAndReleaseOnIt", {mDownInside, mUpInside}, 1},
+                    TClickCase{"ReleaseAlone", {mUpInside}, 0},
+                    TClickCase{"ReleasedElsewhere", {mDownInside, mUpOutside}, 0},
+                    TClickCase{"CaptureTakenAway", {mDownInside, mCaptureLost, mUpInside}, 0},
+                    TClickCase{"TwoClicks", {mDownInside, mUpInside, mDownInside, mUpInside, mUpInside}, 2}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace
