@@ -81,6 +81,14 @@ void TMainForm::cbStartWithWindowsClick() {
         TLib::DontStartWithWindows(FSettings.Title);
 }
 
+void TMainForm::SetAboutForm(TAboutForm* AAboutForm) noexcept {
+    if (FAboutForm)
+        FAboutForm->SetOwner(nullptr);
+    FAboutForm = AAboutForm;
+    if (FAboutForm)
+        FAboutForm->SetOwner(Handle());
+}
+
 void TMainForm::MakeMenuPictures() {
     const int size = SystemMetricForDpi(SM_CXSMICON, DpiOf(Handle()));
     FSettingsPicture = LoadIconResource(IDI_GEARS, size, size);

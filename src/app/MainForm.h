@@ -28,8 +28,9 @@ public:
     explicit TMainForm(const TAppSettings& ASettings, TComCreator ACreator = SystemComCreator());
     ~TMainForm() override;
 
-    // The About window that actAbout shows; created after this window.
-    void SetAboutForm(TAboutForm* AAboutForm) noexcept { FAboutForm = AAboutForm; }
+    // The About window that actAbout shows; created after this window, which owns it from then
+    // on (so it has no taskbar button of its own).
+    void SetAboutForm(TAboutForm* AAboutForm) noexcept;
 
     // ---- devices --------------------------------------------------------------------------
     const TStringList& DeviceList() const noexcept { return FDeviceList; }

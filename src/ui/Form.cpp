@@ -46,6 +46,10 @@ void TForm::BringToFront() {
     BringWindowToTop(Handle());
 }
 
+void TForm::SetOwner(HWND AOwner) noexcept {
+    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(AOwner));
+}
+
 SIZE TForm::OuterSize() const {
     RECT r;
     GetWindowRect(Handle(), &r);

@@ -21,6 +21,9 @@ public:
     void Hide();
     // Brings the window to the front and gives it the focus.
     void BringToFront();
+    // The window this one belongs to: an owned window has no taskbar button and stays above its
+    // owner. nullptr makes it a window of its own again.
+    void SetOwner(HWND AOwner) noexcept;
 
     // The window's outer size in pixels.
     SIZE OuterSize() const;

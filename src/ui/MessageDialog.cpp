@@ -55,21 +55,52 @@ private:
     std::vector<HWND> FDisabled;
 };
 
+// The window a box belongs to, so that it gets no taskbar button of its own: the thread's active
+// window; else its first visible top-level window; else its first captioned top-level window
+// that no other window owns (the program's main window while it is hidden).
+HWND BoxOwner() {
+    const HWND active = GetActiveWindow();
+    if (active)
+        return active;
+    struct TSearch {
+        HWND Visible = nullptr, Captioned = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND AWindow, LPARAM AParam) -> BOOL {
+            auto& found = *reinterpret_cast<TSearch*>(AParam);
+            wchar_t className[64]{};
+            GetClassNameW(AWindow, className, 64);
+            if (wcscmp(className, KMessageDialogClass) == 0)
+                return TRUE;
+            if (!found.Visible && IsWindowVisible(AWindow))
+                found.Visible = AWindow;
+            const auto style = GetWindowLongPtrW(AWindow, GWL_STYLE);
+            if (!found.Captioned && (style & WS_CAPTION) == WS_CAPTION && !GetWindow(AWindow, GW_OWNER))
+                found.Captioned = AWindow;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Visible ? search.Visible : search.Captioned;
+}
+
 class TMessageDialog : public TWindow {
 public:
     explicit TMessageDialog(const TMessageDialogSpec& ASpec) : FSpec(ASpec) {}
 
     int Run() {
+        const HWND previouslyActive = GetActiveWindow();
         CreateHandle({.ClassName = KMessageDialogClass,
                       .ExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_CONTROLPARENT,
                       .Style = WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                      .Text = FSpec.Caption});
+                      .Text = FSpec.Caption,
+                      .Parent = BoxOwner()});
         if (!Handle())
             return IDCANCEL;
         ApplyDarkTitleBar(Handle());
         Layout(DpiOf(Handle()));
 
-        TThreadWindowsDisabled others(Handle());
+        std::optional<TThreadWindowsDisabled> others(std::in_place, Handle());
         ShowWindow(Handle(), SW_SHOW);
         SetForegroundWindow(Handle());
         FocusDefault();
@@ -92,7 +123,14 @@ public:
             DispatchMessageW(&message);
         }
         const int result = *FResult;
+        // The other windows take input again before the box goes, so that activation can return
+        // to the window that had it rather than to no window at all.
+        others.reset();
         ShowWindow(Handle(), SW_HIDE);
+        if (previouslyActive && IsWindow(previouslyActive) && IsWindowVisible(previouslyActive)) {
+            SetForegroundWindow(previouslyActive);
+            SetActiveWindow(previouslyActive);
+        }
         return result;
     }
 

@@ -24,7 +24,8 @@ struct TMessageDialogSpec {
 // The window class of the dialog, for code that has to find it.
 inline constexpr wchar_t KMessageDialogClass[] = L"TonelatchMessageDialog";
 
-// Shows a modal message box in the program's style, centred on the screen: the text word-wrapped
+// Shows a modal message box in the program's style, centred on the screen, owned by the program's
+// active window (so no taskbar button of its own) and handing activation back when it closes: the text word-wrapped
 // beside the standard icon, the buttons in a row below. Runs its own message loop (the
 // application's other windows keep being served, but take no input) until a button is pressed,
 // Escape is pressed (EscapeResult) or the box is closed (IDCANCEL). Returns the result.

@@ -174,4 +174,12 @@ TEST(VersionInfoTest, ReadsTheFileVersionThroughTheFirstTranslation) {
     DeleteFileW(noResource.c_str());
 }
 
+TEST_F(CommandsTest, TheAboutWindowBelongsToTheMainWindowSoItHasNoTaskbarButton) {
+    Form().actAboutExecute();
+    ASSERT_TRUE(IsWindowVisible(About->Handle()));
+
+    EXPECT_EQ(GetWindow(About->Handle(), GW_OWNER), Form().Handle());
+    EXPECT_EQ(GetWindowLongPtrW(About->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+}
+
 } // namespace

@@ -189,4 +189,61 @@ TEST(DialogPresenterTest, DebugMessagesShowInformationBoxes) {
     EXPECT_EQ(messages.Shown[3].Text, L"3/15/2023 6:00:00 PM");
 }
 
+class TOwnerTestForm : public TForm {
+public:
+    TOwnerTestForm() : TForm(L"TonelatchBoxOwnerTestForm", {300, 200}) {}
+};
+
+// What the user's side saw of the box: its owner and whether it asked for a taskbar button.
+struct TBoxSeen {
+    HWND Owner = nullptr;
+    bool AppWindow = true;
+};
+
+TBoxSeen PressEnterOnNextBox() {
+    TBoxSeen seen;
+    HWND dialog = nullptr;
+    for (int i = 0; i < 200 && !(dialog && IsWindowVisible(dialog)); ++i) {
+        Sleep(25);
+        dialog = FindWindowW(KMessageDialogClass, nullptr);
+    }
+    if (!dialog)
+        return seen;
+    seen.Owner = GetWindow(dialog, GW_OWNER);
+    seen.AppWindow = (GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+    PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    return seen;
+}
+
+TEST(RealDialogOwnerTest, TheBoxBelongsToTheActiveWindowAndGivesActivationBack) {
+    TOwnerTestForm form;
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    SetActiveWindow(form.Handle());
+    ASSERT_EQ(GetActiveWindow(), form.Handle());
+
+    TBoxSeen seen;
+    std::thread user([&] { seen = PressEnterOnNextBox(); });
+    TLib::Information(L"Owned?");
+    user.join();
+
+    EXPECT_EQ(seen.Owner, form.Handle());
+    EXPECT_FALSE(seen.AppWindow);
+    EXPECT_EQ(GetActiveWindow(), form.Handle()) << "activation went back to the window that had it";
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+TEST(RealDialogOwnerTest, WithTheProgramHiddenTheBoxBelongsToItsHiddenMainWindow) {
+    TOwnerTestForm form; // created hidden, like the program's main window
+    SetActiveWindow(nullptr);
+
+    TBoxSeen seen;
+    std::thread user([&] { seen = PressEnterOnNextBox(); });
+    TLib::Warning(L"Owned while hidden?");
+    user.join();
+
+    EXPECT_EQ(seen.Owner, form.Handle());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+}
+
 } // namespace
