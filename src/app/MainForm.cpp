@@ -14,6 +14,8 @@
 namespace {
 
 constexpr SIZE KClientSize{301, 401};
+// The device group as designed, which shows up to six devices; it grows for more.
+constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
 constexpr UINT KBalloonSeconds = 10;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
@@ -183,6 +185,7 @@ void TMainForm::RzTrayIconRestoreApp() {
     } enableAgain{gboxDevices};
     RefreshDeviceList();
     gboxDevices.SetItems(FDeviceList);
+    FitDeviceGroup();
     const TStringList& items = gboxDevices.Items();
     for (int i = 0; i < items.Count(); ++i)
         if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
@@ -190,6 +193,34 @@ void TMainForm::RzTrayIconRestoreApp() {
             gboxDevices.SetItemIndex(i);
             break;
         }
+}
+
+void TMainForm::FitDeviceGroup() {
+    // Rows as tall as the work area allows (never fewer than the design's six), then more
+    // columns, each as wide as the window was designed.
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const UINT dpi = DpiOf(Handle());
+    const int frame96 = MulDiv(Height(), 96, static_cast<int>(dpi)) - ClientSize96().cy;
+    const int workHeight96 = MulDiv(workArea.bottom - workArea.top - 5, 96, static_cast<int>(dpi));
+    const int maxGroup96 = workHeight96 - frame96 - (KClientSize.cy - KDeviceGroupHeight);
+    int rowsThatFit = KDesignedRows;
+    while (TRadioGroup::HeightForRows(rowsThatFit + 1) <= maxGroup96)
+        ++rowsThatFit;
+    const int count = gboxDevices.Items().Count();
+    const int columns = std::max(1, (count + rowsThatFit - 1) / rowsThatFit);
+    const int rows = (count + columns - 1) / columns;
+    const int groupHeight = std::max(KDeviceGroupHeight, TRadioGroup::HeightForRows(rows));
+    const int width = KClientSize.cx * columns, grown = groupHeight - KDeviceGroupHeight;
+
+    gboxDevices.SetBounds96({0, 0, width, groupHeight});
+    gboxDevices.SetColumns(columns);
+    gboxSettings.SetBounds96({3, 163 + grown, 3 + 295, 163 + grown + 210});
+    RzURLLabel1.SetBounds96({3, 379 + grown, width - 3, 379 + grown + 19});
+    const SIZE before = ClientSize96();
+    SetClientSize96({width, KClientSize.cy + grown});
+    if (before.cx != ClientSize96().cx || before.cy != ClientSize96().cy)
+        PlaceAtWorkAreaCorner();
 }
 
 void TMainForm::popAudioDevicesPopup() {

@@ -52,6 +52,9 @@ public:
     void popAudioDevicesPopup();
     void DeviceMenuItemClick(const TMenuItem& ASender);
     void gboxDevicesChanging(int ANewIndex, bool& AAllowChange);
+    // Sizes the device group (and the window) to show every device: the designed size for up to
+    // six, taller for more, and more columns when the work area is not tall enough.
+    void FitDeviceGroup();
 
     void actQuitExecute();
     void actAboutExecute();

@@ -46,6 +46,13 @@ void TForm::BringToFront() {
     BringWindowToTop(Handle());
 }
 
+void TForm::SetClientSize96(SIZE ASize) {
+    if (ASize.cx == FClientSize96.cx && ASize.cy == FClientSize96.cy)
+        return;
+    FClientSize96 = ASize;
+    ApplyDpi(DpiOf(Handle()), nullptr);
+}
+
 void TForm::SetOwner(HWND AOwner) noexcept {
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(AOwner));
 }

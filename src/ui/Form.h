@@ -16,6 +16,8 @@ public:
     std::wstring Caption() const;
     void SetCaption(const std::wstring& ACaption);
     SIZE ClientSize96() const noexcept { return FClientSize96; }
+    // Resizes the window to a new client size (at 96 DPI), keeping its position.
+    void SetClientSize96(SIZE ASize);
 
     void Show();
     void Hide();

@@ -4,10 +4,12 @@
 
 #include <uxtheme.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT KItemClicked = WM_APP + 1;
-constexpr int KItemLeft = 12, KItemTop = 10, KItemHeight = 22, KItemSpacing = 2;
+constexpr int KItemLeft = 12, KItemTop = 10, KItemHeight = 22, KItemSpacing = 2, KBottomMargin = 6;
 
 } // namespace
 
@@ -76,12 +78,25 @@ void TRadioGroup::ApplyDpi(UINT ADpi) {
     LayoutButtons();
 }
 
+int TRadioGroup::HeightForRows(int ARows) noexcept {
+    return KItemTop + ARows * (KItemHeight + KItemSpacing) + KBottomMargin;
+}
+
+void TRadioGroup::SetColumns(int AColumns) {
+    FColumns = std::max(1, AColumns);
+    LayoutButtons();
+}
+
 void TRadioGroup::LayoutButtons() {
-    // Items are stacked from the top, one row each.
-    for (size_t i = 0; i < FButtons.size(); ++i) {
-        const int top = KItemTop + static_cast<int>(i) * (KItemHeight + KItemSpacing);
-        FButtons[i]->SetBounds96(
-            {KItemLeft, top, Bounds96().right - Bounds96().left - KItemLeft, top + KItemHeight});
+    // Items are stacked from the top, one row each, column after column.
+    const int count = static_cast<int>(FButtons.size());
+    const int rows = std::max(1, (count + FColumns - 1) / FColumns);
+    const int columnWidth = (Bounds96().right - Bounds96().left) / FColumns;
+    for (int i = 0; i < count; ++i) {
+        const int left = (i / rows) * columnWidth + KItemLeft;
+        const int top = KItemTop + (i % rows) * (KItemHeight + KItemSpacing);
+        FButtons[static_cast<size_t>(i)]->SetBounds96(
+            {left, top, left + columnWidth - 2 * KItemLeft, top + KItemHeight});
     }
 }
 

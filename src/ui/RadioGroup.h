@@ -27,6 +27,12 @@ public:
 
     std::function<void(int ANewIndex, bool& AAllowChange)> OnChanging;
 
+    // Items fill the columns from top to bottom, then left to right.
+    int Columns() const noexcept { return FColumns; }
+    void SetColumns(int AColumns);
+    // The height (at 96 DPI) that shows ARows rows of items.
+    static int HeightForRows(int ARows) noexcept;
+
     void ApplyDpi(UINT ADpi) override;
 
 protected:
@@ -41,4 +47,5 @@ private:
     TStringList FItems;
     std::vector<std::unique_ptr<TItemButton>> FButtons;
     int FItemIndex = -1;
+    int FColumns = 1;
 };

@@ -127,4 +127,52 @@ TEST_F(MainFormTest, HoldersOfTheRadioGroupOutliveLaterRefreshes) {
     EXPECT_STREQ(static_cast<const TDeviceHolder&>(*held.lock()).DeviceId(), L"{0.0.0.00000000}.{hdmi}");
 }
 
+class DeviceCountTest : public MainFormTest, public testing::WithParamInterface<int> {};
+
+RECT ScreenRectOf(HWND AWindow) {
+    RECT r{};
+    GetWindowRect(AWindow, &r);
+    return r;
+}
+
+bool Inside(const RECT& AInner, const RECT& AOuter) {
+    return AInner.left >= AOuter.left && AInner.top >= AOuter.top && AInner.right <= AOuter.right &&
+           AInner.bottom <= AOuter.bottom;
+}
+
+TEST_P(DeviceCountTest, EveryDeviceHasAVisibleRadioButtonWithinTheWorkArea) {
+    Audio.Endpoints.clear();
+    for (int i = 0; i < GetParam(); ++i)
+        Audio.Endpoints.push_back(
+            {L"Device " + std::to_wstring(i + 1), L"{device-" + std::to_wstring(i) + L"}"});
+    TMainForm& form = Create();
+
+    form.RzTrayIconLButtonDown();
+
+    RECT client{};
+    GetClientRect(form.Handle(), &client);
+    MapWindowPoints(form.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const RECT group = ScreenRectOf(form.gboxDevices.Handle());
+    int buttons = 0;
+    for (HWND button = GetWindow(form.gboxDevices.Handle(), GW_CHILD); button;
+         button = GetWindow(button, GW_HWNDNEXT), ++buttons) {
+        const RECT r = ScreenRectOf(button);
+        EXPECT_TRUE(IsWindowVisible(button));
+        EXPECT_TRUE(Inside(r, group)) << "button " << buttons << " lies outside its group";
+        EXPECT_TRUE(Inside(r, client)) << "button " << buttons << " lies outside the window";
+    }
+    EXPECT_EQ(buttons, GetParam());
+    // The settings below the group are not covered by it.
+    EXPECT_LE(group.bottom, ScreenRectOf(form.gboxSettings.Handle()).top);
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    EXPECT_TRUE(Inside(ScreenRectOf(form.Handle()), workArea)) << "the window leaves the work area";
+    if (GetParam() <= 6) {
+        EXPECT_EQ(form.ClientSize96().cx, 301);
+        EXPECT_EQ(form.ClientSize96().cy, 401) << "the designed size for up to six devices";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceCountTest, testing::Values(1, 6, 9, 20, 40));
+
 } // namespace
