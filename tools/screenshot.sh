@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display inside Wine's desktop (1024x768, taskbar at the bottom)
-# with the PulseAudio sinks, and saves pictures of the tray menu, the main window and the About
-# window, and the Quit question in OUTPUT_DIR (default build/screenshots).
+# with the PulseAudio sinks, and saves pictures of the tray menu, the About window, the Quit
+# question and the main window in OUTPUT_DIR (default build/screenshots). Each picture is taken
+# only once the windows on the desktop are what its name says; otherwise the script fails.
 #   tools/screenshot.sh [OUTPUT_DIR] [DPI]     DPI: 96 (default), 144 or 192
+#   TONELATCH_DISPLAY=N picks the virtual display :N (default 78; tools/run.sh uses 77).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,17 +12,18 @@ out=$(realpath -m "${1:-build/screenshots}")
 dpi=${2:-96}
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target Tonelatch policyconfig_standin >/dev/null
+cmake --build --preset test-x64 --target Tonelatch policyconfig_standin window_probe >/dev/null
 
 build=$root/build/test-x64
 prefix=$build/wine/shot-prefix runtime=$build/wine/shot-runtime
+probe=$build/tools/window-probe/window_probe.exe
 tools/pulse.sh start "$runtime"
 tools/wine-prefix.sh "$prefix" "$runtime" x11 "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 source tools/wine-env.sh "$prefix" "$runtime"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 wineserver -w
 
-display=:78
+display=:${TONELATCH_DISPLAY:-78}
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
@@ -33,35 +36,83 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 export DISPLAY=$display
 mkdir -p "$out"
 
-wine explorer /desktop=Tonelatch,1024x768 "$build/src/Tonelatch.exe" >/dev/null 2>&1 &
+fail() { echo "screenshot: $*" >&2; exit 1; }
+# The visible windows of the desktop, one per line: CLASS|TITLE|left,top,right,bottom.
+windows() { wine "$probe" list 2>/dev/null | tr -d '\r'; }
+shown() { windows | grep -q "^$1|$2"; }
+wait_for() { # CLASS [TITLE]
+  for _ in $(seq 40); do shown "$1" "${2:-}" && return 0; sleep 0.25; done
+  fail "no window of class $1${2:+ titled '$2'} appeared; the desktop shows: $(windows | cut -d'|' -f1,2 | tr '\n' ' ')"
+}
+wait_gone() { # CLASS
+  for _ in $(seq 40); do shown "$1" "" || return 0; sleep 0.25; done
+  fail "the window of class $1 did not go away"
+}
+expect_not() { # CLASS... : none of these may be on the desktop
+  for class in "$@"; do shown "$class" "" && fail "a window of class $class is in the way"; done
+  return 0
+}
+bounds() { windows | grep "^$1|" | head -1 | cut -d'|' -f3 | tr ',' ' '; }
 shot() { xwd -root -display "$display" | convert xwd:- "$out/$1.png"; echo "screenshot: $out/$1.png"; }
-# The icon is the last one in the notification area at the right end of Wine's taskbar.
+scale() { echo $(( ($1 * dpi + 48) / 96 )); }
+
+wine explorer /desktop=Tonelatch,1024x768 "$build/src/Tonelatch.exe" >/dev/null 2>&1 &
+# The program's icon is the orange one at the right end of Wine's taskbar: find its middle.
+icon=""
 for _ in $(seq 60); do
   sleep 0.5
-  xwd -root | convert xwd:- -crop 40x20+984+748 +repage -format '%[fx:mean.r>mean.b+0.1]' info: 2>/dev/null | grep -q 1 && break
+  icon=$(xwd -root | convert xwd:- -crop 120x60+904+708 +repage -depth 8 rgb:- 2>/dev/null | python3 -c '
+import sys
+pixels = sys.stdin.buffer.read()
+width, height = 120, 60
+hits = [(i % width, i // width) for i in range(width * height)
+        if pixels[3 * i] > 200 and 60 < pixels[3 * i + 1] < 190 and pixels[3 * i + 2] < 80]
+if len(hits) > 6:
+    print(904 + sum(x for x, _ in hits) // len(hits), 708 + sum(y for _, y in hits) // len(hits))
+') || true
+  [ -n "$icon" ] && break
 done
-sleep 1
+[ -n "$icon" ] || fail "the tray icon did not appear"
+read -r icon_x icon_y <<<"$icon"
 shot 0-started
-icon_x=1013 icon_y=757
 sleep 11 # the start-up balloon goes after 10 s and would cover the windows
+
+item=$(scale 24) separator=$(scale 9)
+# Opens the tray menu and clicks the entry AFTER entries above the bottom one (Quit is 0).
+menu_click() { # ENTRIES_ABOVE_QUIT SEPARATORS_BETWEEN
+  read -r _ _ _ menu_bottom <<<"$(bounds '#32768')"
+  read -r menu_left _ menu_right _ <<<"$(bounds '#32768')"
+  local y=$(( menu_bottom - 3 - item / 2 - $1 * item - $2 * separator ))
+  xdotool mousemove $(( (menu_left + menu_right) / 2 )) "$y" click 1
+}
 
 # The windows open at the bottom right of the work area, which in Wine's desktop includes the
 # taskbar, so they cover the icon: take the menu and the About window first, then the main window.
-xdotool mousemove $icon_x $icon_y mousedown 3    # right button down: the menu
-sleep 1.5
+# Entries are chosen with the mouse: after another window was active, Wine's tray menus ignore
+# the keyboard.
+# Wine's desktop relays only the release of the right button (as the context-menu message).
+xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
+wait_for '#32768'
+expect_not TonelatchMainForm TonelatchAboutForm TonelatchMessageDialog
 shot 1-tray-menu
-xdotool mouseup 3 key Up Up Return              # "About" is two entries above "Quit"
-sleep 1.5
+menu_click 1 1 # About: one entry and one separator above Quit
+wait_for TonelatchAboutForm "About "
+wait_gone '#32768'
 shot 2-about-window
-xdotool key alt+F4                               # closing the About window hides it
-sleep 1
-xdotool mousemove $icon_x $icon_y mousedown 3
-sleep 1.5
-xdotool mouseup 3 key Up Return                  # "Quit" asks first
-sleep 1.5
+wine "$probe" close TonelatchAboutForm >/dev/null
+wait_gone TonelatchAboutForm
+
+xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
+wait_for '#32768'
+menu_click 0 0 # Quit asks first
+wait_for TonelatchMessageDialog Confirm
+wait_gone '#32768'
 shot 3-quit-question
-xdotool key Escape                               # Escape answers No
-sleep 1
-xdotool mousemove $icon_x $icon_y click 1       # left click: the main window
-sleep 1.5
+wine "$probe" press TonelatchMessageDialog '&No' >/dev/null
+wait_gone TonelatchMessageDialog
+
+xdotool mousemove "$icon_x" "$icon_y" click 1 # left click: the main window
+wait_for TonelatchMainForm "Quillmere Tonelatch"
+expect_not '#32768' TonelatchAboutForm TonelatchMessageDialog
+sleep 0.5
 shot 4-main-window

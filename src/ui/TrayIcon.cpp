@@ -152,7 +152,11 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
             if (OnLButtonDown)
                 OnLButtonDown();
             break;
-        case WM_RBUTTONDOWN: {
+        // The menu opens on the press; the shell's context-menu message (sent when the button
+        // goes up, and for the keyboard's menu key) opens it too where no press was relayed.
+        // While the menu is open both are ignored.
+        case WM_RBUTTONDOWN:
+        case WM_CONTEXTMENU: {
             POINT at;
             GetCursorPos(&at);
             OpenMenu(at);

@@ -47,6 +47,22 @@ TEST_F(MainFormTest, ASecondRightClickWhileTheMenuIsOpenOpensNoSecondMenu) {
         ;
 }
 
+TEST_F(MainFormTest, TheShellsContextMenuMessageOpensTheMenuToo) {
+    TMainForm& form = Create();
+    const int before = Audio.EnumeratorsCreated;
+
+    // Where the shell relays only the release: its context-menu message. The one that follows a
+    // press arrives while the menu is open and must not open a second one.
+    PostMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_CONTEXTMENU, 1));
+    PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_CONTEXTMENU, 1));
+
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1);
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE))
+        ;
+}
+
 TEST_F(MainFormTest, ADeviceChosenInTheRealMenuBecomesTheDefault) {
     SwitchesTakeEffect();
     TMainForm& form = Create();
