@@ -151,8 +151,12 @@ void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
     // Nested and counted; deliberately not balanced, the apartment lives as long as the thread.
     (void)CoInitialize(nullptr);
     Microsoft::WRL::ComPtr<IPolicyConfig> policy;
-    if (!CheckComResult(FCreator(PolicyConfig::CLSID_PolicyConfig, PolicyConfig::IID_IPolicyConfig,
-                                 reinterpret_cast<void**>(policy.GetAddressOf()))))
+    HRESULT created = FCreator(PolicyConfig::CLSID_PolicyConfig, PolicyConfig::IID_IPolicyConfig,
+                               reinterpret_cast<void**>(policy.GetAddressOf()));
+    // A success without an object is reported as the invalid pointer it is.
+    if (created == S_OK && !policy)
+        created = E_POINTER;
+    if (!CheckComResult(created))
         return;
     if (CheckComResult(policy->MakeDefaultEndpoint(AHolder.DeviceId(), eConsole)))
         RzTrayIconRestoreApp();

@@ -7,7 +7,8 @@ using Microsoft::WRL::ComPtr;
 
 bool ReadFriendlyName(IMMDevice* ADevice, std::wstring& AName) {
     ComPtr<IPropertyStore> store;
-    if (FAILED(ADevice->OpenPropertyStore(STGM_READ, &store)))
+    // A success without an object is a failure too.
+    if (FAILED(ADevice->OpenPropertyStore(STGM_READ, &store)) || !store)
         return false;
     TPropVariant value;
     if (FAILED(store->GetValue(MMDeviceApi::PKEY_Device_FriendlyName, value.Put())))
@@ -22,7 +23,7 @@ void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameS
 
     HRES = FCreator(MMDeviceApi::CLSID_MMDeviceEnumerator, MMDeviceApi::IID_IMMDeviceEnumerator,
                     reinterpret_cast<void**>(FDeviceEnumerator.ReleaseAndGetAddressOf()));
-    if (FAILED(HRES)) {
+    if (FAILED(HRES) || !FDeviceEnumerator) {
         FDeviceEnumerator.Reset();
         return;
     }
@@ -33,7 +34,7 @@ void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameS
     } releaseEnumerator{FDeviceEnumerator};
 
     FDevices.Reset();
-    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &FDevices))) {
+    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &FDevices)) || !FDevices) {
         FDevices.Reset();
         return;
     }
@@ -51,7 +52,7 @@ void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameS
 
 void TEndpointEnumeration::AddEndpoint(UINT AIndex, TStringList& ADeviceList) {
     ComPtr<IMMDevice> device;
-    if (FAILED(FDevices->Item(AIndex, &device)))
+    if (FAILED(FDevices->Item(AIndex, &device)) || !device)
         return;
     std::wstring name;
     if (!ReadFriendlyName(device.Get(), name))
@@ -60,12 +61,15 @@ void TEndpointEnumeration::AddEndpoint(UINT AIndex, TStringList& ADeviceList) {
     if (FAILED(device->GetId(&rawId)))
         return; // on failure the callee owns (and has freed) whatever it allocated
     TCoTaskMemString id(rawId);
+    if (!rawId)
+        return;
     ADeviceList.Add(name, std::make_shared<TDeviceHolder>(name, std::move(id)));
 }
 
 void TEndpointEnumeration::QueryDefault(const TDefaultNameSink& ASetDefaultName) {
     FDefaultDevice.Reset();
-    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &FDefaultDevice))) {
+    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &FDefaultDevice)) ||
+        !FDefaultDevice) {
         FDefaultDevice.Reset();
         return;
     }

@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Handles.h"
+#include "lib/ProcessCompletion.h"
 
 #include <shellapi.h>
 
@@ -56,9 +57,16 @@ int32_t TLib::ExecuteApp(const std::wstring& AApplication, const std::wstring& A
     const TUniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     if (!AWaitForCompletion)
         return 1;
-    WaitForSingleObject(process.hProcess, static_cast<DWORD>(ATimeOut));
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode); // STILL_ACTIVE (259) while it runs
+    const int32_t result = WaitForProcessResult(process.hProcess, static_cast<DWORD>(ATimeOut));
     TerminateProcess(process.hProcess, 1);
+    return result;
+}
+
+int32_t WaitForProcessResult(HANDLE AProcess, DWORD ATimeOut, const TProcessCalls& ACalls) {
+    if (ACalls.Wait(AProcess, ATimeOut) != WAIT_OBJECT_0)
+        return STILL_ACTIVE; // timed out, or the wait itself failed: not known to have ended
+    DWORD exitCode = 0;
+    if (!ACalls.ExitCode(AProcess, &exitCode))
+        return STILL_ACTIVE;
     return static_cast<int32_t>(exitCode);
 }

@@ -67,7 +67,9 @@ void TRadioGroup::SetItemIndex(int AIndex) {
     bool allow = true;
     if (OnChanging)
         OnChanging(AIndex, allow);
-    if (!allow)
+    // The handler may have replaced the items (a switch refills the group): an index past their
+    // end selects nothing new, and the refill's own selection stays.
+    if (!allow || AIndex >= FItems.Count())
         return;
     FItemIndex = AIndex;
     ShowSelection();

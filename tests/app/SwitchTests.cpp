@@ -198,4 +198,64 @@ TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
     EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}");
 }
 
+TEST_F(MainFormTest, ASwitchWhoseRefreshLostADeviceLeavesAValidSelection) {
+    // Switching to the last device makes the first one vanish (unplugged meanwhile).
+    Policy.OnSwitch = [this](const std::wstring&) {
+        Audio.Endpoints.erase(Audio.Endpoints.begin());
+        Audio.DefaultIndex = static_cast<int>(Audio.Endpoints.size()) - 1;
+    };
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+
+    form.gboxDevices.ClickItem(2);
+
+    ASSERT_EQ(form.gboxDevices.Items().Count(), 2);
+    EXPECT_LT(form.gboxDevices.ItemIndex(), 2) << "no selection past the end of the items";
+    EXPECT_EQ(form.gboxDevices.ItemIndex(), 1) << "the refill selected the new default";
+}
+
+struct TNullCase {
+    const char* Name;
+    TFakeAudioSystem::TNullStep Step;
+    std::vector<std::wstring> Listed;
+    std::wstring DefaultName;
+};
+
+class NullObjectTest : public MainFormTest, public testing::WithParamInterface<TNullCase> {};
+
+TEST_P(NullObjectTest, ASuccessWithoutAnObjectIsTakenAsAFailure) {
+    Audio.DefaultIndex = 1;
+    Audio.NullOnSuccess = GetParam().Step;
+    TMainForm& form = Create();
+
+    form.popAudioDevicesPopup();
+
+    EXPECT_EQ(DeviceMenuCaptions(), GetParam().Listed);
+    EXPECT_EQ(form.DefaultDeviceName(), GetParam().DefaultName);
+}
+
+const std::vector<std::wstring> KAllThree{L"Speakers", L"USB Headset", L"HDMI Output"};
+
+INSTANTIATE_TEST_SUITE_P(Steps, NullObjectTest,
+                         testing::Values(TNullCase{"Enumerator", TFakeAudioSystem::nsCreate, {}, L""},
+                                         TNullCase{"Collection", TFakeAudioSystem::nsEnum, {}, L""},
+                                         TNullCase{"Device", TFakeAudioSystem::nsItem, {}, L"USB Headset"},
+                                         TNullCase{"PropertyStore", TFakeAudioSystem::nsStore, {}, L""},
+                                         TNullCase{"Identifier", TFakeAudioSystem::nsId, {}, L"USB Headset"},
+                                         TNullCase{"DefaultDevice", TFakeAudioSystem::nsDefault, KAllThree,
+                                                   L""}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(MainFormTest, APolicyObjectCreatedWithoutAnObjectIsReportedNotCalled) {
+    Policy.CreateGivesNull = true;
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+
+    form.popAudioDevices.Click(1);
+
+    EXPECT_EQ(Policy.Switches, 0);
+    ASSERT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Messages.LastText(), ComResultText(E_POINTER));
+}
+
 } // namespace

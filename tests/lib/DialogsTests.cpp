@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -187,6 +188,19 @@ TEST(DialogPresenterTest, DebugMessagesShowInformationBoxes) {
     // The test prefix uses the en-US locale.
     EXPECT_EQ(messages.Shown[2].Text, L"3/15/2023");
     EXPECT_EQ(messages.Shown[3].Text, L"3/15/2023 6:00:00 PM");
+}
+
+TEST(DialogPresenterTest, ADebugDateIsCutToTheSecondAndAnUnshowableOneSaysSo) {
+    TMessageRecorder messages;
+
+    TLib::DebugMessage(TDateTime{45000.99999}); // 23:59:59.136, not the next day
+    TLib::DebugMessage(TDateTime{std::nan("")});
+    TLib::DebugMessage(TDateTime{1e300});
+
+    ASSERT_EQ(messages.Count(), 3);
+    EXPECT_EQ(messages.Shown[0].Text, L"3/15/2023 11:59:59 PM");
+    EXPECT_EQ(messages.Shown[1].Text, L"(not a date: NAN)");
+    EXPECT_EQ(messages.Shown[2].Text, L"(not a date: 1E300)");
 }
 
 class TOwnerTestForm : public TForm {

@@ -1,5 +1,6 @@
 #include "base/Handles.h"
 #include "lib/Lib.h"
+#include "lib/ProcessCompletion.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -74,6 +75,27 @@ TEST(ExecuteTest, HandsTheTextsWholeToTheShell) {
 
 TEST(ExecuteTest, TheRealShellReportsAMissingFileWithASmallResult) {
     EXPECT_LE(TLib::Execute(0, L"C:\\no such folder\\nothing.txt", L"", L"", L"open", false), 32u);
+}
+
+TEST(ProcessResultTest, AFailedWaitOrExitCodeReadNeverPassesForAnEnding) {
+    struct TCase {
+        const char* Name;
+        DWORD(WINAPI* Wait)(HANDLE, DWORD);
+        BOOL(WINAPI* ExitCode)(HANDLE, LPDWORD);
+        int32_t Expected;
+    };
+    const auto ended = [](HANDLE, DWORD) -> DWORD { return WAIT_OBJECT_0; };
+    const auto failed = [](HANDLE, DWORD) -> DWORD { return WAIT_FAILED; };
+    const auto timedOut = [](HANDLE, DWORD) -> DWORD { return WAIT_TIMEOUT; };
+    const auto seven = [](HANDLE, LPDWORD ACode) -> BOOL {
+        *ACode = 7;
+        return TRUE;
+    };
+    const auto unreadable = [](HANDLE, LPDWORD) -> BOOL { return FALSE; };
+    for (const TCase& c :
+         {TCase{"EndedWithSeven", ended, seven, 7}, TCase{"WaitFailed", failed, seven, 259},
+          TCase{"TimedOut", timedOut, seven, 259}, TCase{"ExitCodeUnreadable", ended, unreadable, 259}})
+        EXPECT_EQ(WaitForProcessResult(nullptr, 10, {c.Wait, c.ExitCode}), c.Expected) << c.Name;
 }
 
 } // namespace

@@ -70,6 +70,8 @@ public:
         const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
         if (FAILED(endpoint.StoreResult))
             return endpoint.StoreResult;
+        if (FSystem->NullOnSuccess == TFakeAudioSystem::nsStore)
+            return S_OK;
         *AStore = new TFakePropertyStore(FSystem, FIndex);
         return S_OK;
     }
@@ -78,6 +80,8 @@ public:
         const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
         if (FAILED(endpoint.IdResult))
             return endpoint.IdResult;
+        if (FSystem->NullOnSuccess == TFakeAudioSystem::nsId)
+            return S_OK;
         *AId = CoTaskCopy(endpoint.Id);
         return S_OK;
     }
@@ -107,6 +111,8 @@ public:
             return E_INVALIDARG;
         if (FAILED(FSystem->Endpoints[AIndex].ItemResult))
             return FSystem->Endpoints[AIndex].ItemResult;
+        if (FSystem->NullOnSuccess == TFakeAudioSystem::nsItem)
+            return S_OK;
         *ADevice = new TFakeDevice(FSystem, AIndex);
         return S_OK;
     }
@@ -123,6 +129,8 @@ public:
         FSystem->LastEnumMask = AMask;
         if (FAILED(FSystem->EnumResult))
             return FSystem->EnumResult;
+        if (FSystem->NullOnSuccess == TFakeAudioSystem::nsEnum)
+            return S_OK;
         *ADevices = new TFakeCollection(FSystem);
         return S_OK;
     }
@@ -137,6 +145,8 @@ public:
         const int index = FSystem->DefaultIndex;
         if (index < 0 || static_cast<size_t>(index) >= FSystem->Endpoints.size())
             return E_NOTFOUND;
+        if (FSystem->NullOnSuccess == TFakeAudioSystem::nsDefault)
+            return S_OK;
         *ADevice = new TFakeDevice(FSystem, static_cast<size_t>(index));
         return S_OK;
     }
@@ -162,6 +172,8 @@ TComCreator TFakeAudioSystem::Creator() {
         if (FAILED(CreateResult))
             return CreateResult;
         ++EnumeratorsCreated;
+        if (NullOnSuccess == nsCreate)
+            return S_OK;
         // A non-owning shared_ptr: the test's system outlives every object made from it.
         std::shared_ptr<TFakeAudioSystem> self(std::shared_ptr<TFakeAudioSystem>{}, this);
         *AObject = new TFakeEnumerator(self);

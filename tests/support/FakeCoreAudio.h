@@ -26,6 +26,10 @@ struct TFakeAudioSystem {
     std::vector<TFakeEndpoint> Endpoints;
     int DefaultIndex = -1; // -1: GetDefaultAudioEndpoint fails (no default)
 
+    // Steps that answer S_OK but hand out no object (a broken driver or COM server).
+    enum TNullStep { nsNone, nsCreate, nsEnum, nsItem, nsStore, nsId, nsDefault };
+    TNullStep NullOnSuccess = nsNone;
+
     HRESULT CreateResult = S_OK; // creating the enumerator
     HRESULT EnumResult = S_OK;   // EnumAudioEndpoints
     HRESULT CountResult = S_OK;  // IMMDeviceCollection::GetCount

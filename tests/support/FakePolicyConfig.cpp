@@ -45,6 +45,8 @@ TComCreator WithFakePolicy(TFakePolicySystem& APolicy, TComCreator AOthers) {
         ++APolicy.Creations;
         if (FAILED(APolicy.CreateResult))
             return APolicy.CreateResult;
+        if (APolicy.CreateGivesNull)
+            return S_OK;
         *AObject = static_cast<IPolicyConfig*>(new TFakePolicyConfig(APolicy));
         return S_OK;
     };

@@ -7,8 +7,9 @@
 #include <string>
 
 struct TFakePolicySystem {
-    HRESULT CreateResult = S_OK; // creating the object
-    HRESULT SwitchResult = S_OK; // MakeDefaultEndpoint
+    HRESULT CreateResult = S_OK;  // creating the object
+    bool CreateGivesNull = false; // creation answers S_OK but hands out no object
+    HRESULT SwitchResult = S_OK;  // MakeDefaultEndpoint
     int Creations = 0;
     int Switches = 0;
     std::wstring LastDeviceId;
