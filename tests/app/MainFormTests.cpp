@@ -35,16 +35,53 @@ TEST_F(MainFormTest, WithoutADefaultNothingIsAnnouncedAndTheHintStaysEmpty) {
     EXPECT_EQ(form.DefaultDeviceName(), L"");
 }
 
-TEST_F(MainFormTest, IsPlacedFromTheWorkAreasWidthAndHeight) {
+// The work area is set for the test (as a taskbar at another edge would) and put back afterwards.
+class TWorkArea {
+public:
+    explicit TWorkArea(const RECT& AArea) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &FSaved, 0);
+        RECT area = AArea;
+        FSet = SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0) != FALSE;
+    }
+    TWorkArea(const TWorkArea&) = delete;
+    TWorkArea& operator=(const TWorkArea&) = delete;
+    ~TWorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &FSaved, 0); }
+    bool Set() const noexcept { return FSet; }
+
+private:
+    RECT FSaved{};
+    bool FSet = false;
+};
+
+struct TPlacementCase {
+    const char* Name;
+    RECT WorkArea; // on the 1024 x 768 test screen
+    POINT Expected;
+};
+
+class PlacementTest : public MainFormTest, public testing::WithParamInterface<TPlacementCase> {};
+
+TEST_P(PlacementTest, IsPlacedFromTheWorkAreasWidthAndHeight) {
+    const TWorkArea area(GetParam().WorkArea);
+    ASSERT_TRUE(area.Set()) << "the system did not take the work area";
     TMainForm& form = Create();
 
-    RECT workArea{}, window{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    RECT window{};
     GetWindowRect(form.Handle(), &window);
     const LONG width = window.right - window.left, height = window.bottom - window.top;
-    EXPECT_EQ(window.left, (workArea.right - workArea.left) - width - 5);
-    EXPECT_EQ(window.top, (workArea.bottom - workArea.top) - height - 5);
+    const RECT& w = GetParam().WorkArea;
+    EXPECT_EQ(window.left, (w.right - w.left) - width - 5);
+    EXPECT_EQ(window.top, (w.bottom - w.top) - height - 5);
+    // With the taskbar at the left or top the window ends that many pixels short of the edge.
+    EXPECT_EQ(window.right, GetParam().Expected.x);
+    EXPECT_EQ(window.bottom, GetParam().Expected.y);
 }
+
+INSTANTIATE_TEST_SUITE_P(Taskbars, PlacementTest,
+                         testing::Values(TPlacementCase{"AtTheBottom", {0, 0, 1024, 728}, {1019, 723}},
+                                         TPlacementCase{"AtTheLeft", {60, 0, 1024, 768}, {959, 763}},
+                                         TPlacementCase{"AtTheTop", {0, 40, 1024, 768}, {1019, 723}}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST_F(MainFormTest, HasItsDesignClientSizeAtNinetySixDpi) {
     TMainForm& form = Create();

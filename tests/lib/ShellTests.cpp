@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -71,6 +72,30 @@ TEST(ExecuteTest, HandsTheTextsWholeToTheShell) {
     TLib::Execute(0, L"x", L"", L"", L"print", false);
     EXPECT_EQ(call.Show, SW_HIDE);
     TLib::SetShellExecutor(std::move(previous));
+}
+
+TEST(ExecuteTest, TheShellCallRunsInASingleThreadedApartmentThatIsLeftAfterwards) {
+    // On a thread of its own, which has not entered COM: inside the shell call the thread is in
+    // an apartment; afterwards it is out again, so the initialisation was balanced.
+    APTTYPE inside = APTTYPE_CURRENT, after = APTTYPE_CURRENT;
+    HRESULT insideResult = E_FAIL, afterResult = S_OK;
+    std::thread caller([&] {
+        auto previous = TLib::SetShellExecutor([&](HWND, const std::wstring&, const std::wstring&,
+                                                   const std::wstring&, const std::wstring&, int) {
+            APTTYPEQUALIFIER qualifier{};
+            insideResult = CoGetApartmentType(&inside, &qualifier);
+            return NativeUInt{42};
+        });
+        TLib::Execute(0, L"https://example.com/", L"", L"", L"open");
+        TLib::SetShellExecutor(std::move(previous));
+        APTTYPEQUALIFIER qualifier{};
+        afterResult = CoGetApartmentType(&after, &qualifier);
+    });
+    caller.join();
+
+    ASSERT_EQ(insideResult, S_OK);
+    EXPECT_TRUE(inside == APTTYPE_STA || inside == APTTYPE_MAINSTA) << inside;
+    EXPECT_EQ(afterResult, CO_E_NOTINITIALIZED) << "the apartment was left again";
 }
 
 TEST(ExecuteTest, TheRealShellReportsAMissingFileWithASmallResult) {
