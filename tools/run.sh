@@ -11,11 +11,24 @@ cmake --build --preset test-x64 --target Tonelatch policyconfig_standin
 
 build=$root/build/test-x64
 prefix=$build/wine/run-prefix
+export WINEPREFIX=$prefix
 runtime=${XDG_RUNTIME_DIR:-}
+# Whatever this script started is stopped again when it ends, Ctrl+C included.
+started_pulse="" xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  if [ -n "$started_pulse" ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    tools/pulse.sh stop "$started_pulse"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 # Wine needs a sound server for any audio endpoint to exist.
 if [ -z "$runtime" ] || ! XDG_RUNTIME_DIR=$runtime pactl info >/dev/null 2>&1; then
   runtime=$build/wine/run-runtime
   tools/pulse.sh start "$runtime"
+  started_pulse=$runtime
   echo "run: PulseAudio with the sinks Speakers, USB Headset and HDMI Output ($runtime)"
 fi
 # The run prefix draws on the display and has the policy-configuration stand-in, so choosing a
@@ -25,13 +38,13 @@ source tools/wine-env.sh "$prefix" "$runtime"
 
 program=$build/src/Tonelatch.exe
 if [ -n "${DISPLAY:-}" ]; then
-  exec wine "$program"
+  wine "$program"
+  exit
 fi
 
 display=:${TONELATCH_DISPLAY:-77}
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display
 cat <<MSG
