@@ -116,3 +116,11 @@ wait_for TonelatchMainForm "Quillmere Tonelatch"
 expect_not '#32768' TonelatchAboutForm TonelatchMessageDialog
 sleep 0.5
 shot 4-main-window
+
+# The hint of the donation picture, with the mouse resting on it (its middle lies 56 and 57
+# design pixels from the client's left and bottom edges).
+read -r main_left _ _ main_bottom <<<"$(bounds TonelatchMainForm)"
+xdotool mousemove $(( main_left + 3 + $(scale 56) )) $(( main_bottom - 3 - $(scale 57) ))
+sleep 1
+wait_for TonelatchHint
+shot 5-donate-hint

@@ -31,7 +31,7 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
       RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications", true),
       RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others", true),
-      cxImage1(gboxSettings, {7, 159}),
+      cxImage1(gboxSettings, {7, 168}), // centred on the About button's line
       btnAbout(gboxSettings, {178, 161, 178 + 97, 161 + 41}, L"About", KLargeFont),
       RzURLLabel1(*this, {3, 379, 3 + 295, 379 + 19}, ASettings.MakerWebAddress, KLargeFont),
       RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices), FSettings(ASettings), FEndpoints(ACreator),

@@ -2,35 +2,24 @@
 
 #include "ui/Dpi.h"
 
-#include <uxtheme.h>
-
 TCheckBox::TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
                      bool AReadOnly)
-    : TControl(AParent, ABounds96), FReadOnly(AReadOnly) {
-    // BS_CHECKBOX, not BS_AUTOCHECKBOX: the state changes only through SetChecked.
-    CreateChild({.ClassName = L"BUTTON",
-                 .OwnClass = false,
-                 .Style = static_cast<DWORD>(BS_CHECKBOX | WS_TABSTOP),
-                 .Text = ACaption});
-    // Without the visual theme the box takes its text colour from the parent, so it fits the style.
-    SetWindowTheme(Handle(), L"", L"");
-}
+    : TToggle(AParent, ABounds96, ACaption, TKind::tkCheckBox), FReadOnly(AReadOnly) {}
 
 void TCheckBox::SetChecked(bool AChecked) {
-    if (AChecked == FChecked)
+    if (AChecked == Checked())
         return;
-    FChecked = AChecked;
-    SendMessageW(Handle(), BM_SETCHECK, AChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowChecked(AChecked);
     if (OnClick)
         OnClick();
 }
 
 void TCheckBox::Command(WORD ACode) {
     if (ACode == BN_CLICKED && !FReadOnly)
-        SetChecked(!FChecked);
+        SetChecked(!Checked());
 }
 
 int TCheckBox::ContentWidth(UINT ADpi) const {
     // The box, the gap after it and the caption.
-    return SystemMetricForDpi(SM_CXMENUCHECK, ADpi) + Scale(6, ADpi) + TextWidth(Text());
+    return Scale(KBox + KGap, ADpi) + TextWidth(Text());
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ui/Control.h"
+#include "ui/Toggle.h"
 
 #include <functional>
 
 // A check box whose OnClick runs whenever its state changes, by the user or by the program.
 // A read-only box changes by neither mouse nor keyboard.
-class TCheckBox : public TControl {
+class TCheckBox : public TToggle {
 public:
     TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
               bool AReadOnly = false);
 
-    bool Checked() const noexcept { return FChecked; }
+    bool Checked() const noexcept { return TToggle::Checked(); }
     void SetChecked(bool AChecked);
     bool ReadOnly() const noexcept { return FReadOnly; }
 
@@ -23,6 +23,5 @@ protected:
     int ContentWidth(UINT ADpi) const override;
 
 private:
-    bool FChecked = false;
     bool FReadOnly;
 };

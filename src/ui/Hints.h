@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
-// The hint window of one form: plain rectangles (no balloon shape), captions wrapped at 250
-// pixels, Tahoma 8 pt in the style's hint colours.
+// The hint window of one form: a plain rectangle (no balloon shape) in the style's hint colours,
+// its caption wrapped at 250 pixels in Tahoma 8 pt, shown next to the control. It appears when the
+// mouse rests on a control that has a hint and goes when the mouse leaves it, is pressed, or after
+// a while. Our own window: the system's tooltip showed as an empty black box under Wine.
 class THints {
 public:
     explicit THints(HWND AOwner);
@@ -19,7 +22,23 @@ public:
     void ApplyDpi(UINT ADpi);
     HWND Handle() const noexcept { return FHandle; }
 
+    // The control whose hint shows now (nullptr when none), and its text.
+    HWND Showing() const noexcept { return FShowing; }
+    // What resting the mouse on AControl ends in: shows its hint at once.
+    void Show(HWND AControl);
+    void Hide();
+
 private:
+    static LRESULT CALLBACK ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam,
+                                        UINT_PTR AId, DWORD_PTR AData);
+    static LRESULT CALLBACK HintProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+    void Paint();
+    RECT TextRect(const std::wstring& AText) const;
+
     HWND FHandle;
+    UINT FDpi = KDesignDpi;
     TFontHandle FFont;
+    std::map<HWND, std::wstring> FTexts; // by control
+    HWND FPending = nullptr;             // the mouse rests here; the hint follows after a pause
+    HWND FShowing = nullptr;
 };

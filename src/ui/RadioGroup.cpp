@@ -1,8 +1,7 @@
 #include "ui/RadioGroup.h"
 
 #include "ui/Style.h"
-
-#include <uxtheme.h>
+#include "ui/Toggle.h"
 
 #include <algorithm>
 
@@ -13,17 +12,12 @@ constexpr int KItemLeft = 12, KItemTop = 10, KItemHeight = 22, KItemSpacing = 2,
 
 } // namespace
 
-// One radio button of the group; a system button without automatic checking, so the group alone
+// One radio button of the group, in the dark style; it does not check itself, so the group alone
 // decides what is selected.
-class TRadioGroup::TItemButton : public TControl {
+class TRadioGroup::TItemButton : public TToggle {
 public:
     TItemButton(TRadioGroup& AGroup, int AIndex, const std::wstring& ACaption)
-        : TControl(AGroup, {}, AGroup.Font()), FGroup(AGroup), FIndex(AIndex) {
-        CreateChild({.ClassName = L"BUTTON",
-                     .OwnClass = false,
-                     .Style = static_cast<DWORD>(BS_RADIOBUTTON | WS_TABSTOP),
-                     .Text = ACaption});
-        SetWindowTheme(Handle(), L"", L"");
+        : TToggle(AGroup, {}, ACaption, TKind::tkRadioButton, AGroup.Font()), FGroup(AGroup), FIndex(AIndex) {
     }
 
     void Command(WORD ACode) override {
@@ -104,8 +98,7 @@ void TRadioGroup::LayoutButtons() {
 
 void TRadioGroup::ShowSelection() {
     for (size_t i = 0; i < FButtons.size(); ++i)
-        SendMessageW(FButtons[i]->Handle(), BM_SETCHECK,
-                     static_cast<int>(i) == FItemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
+        FButtons[i]->ShowChecked(static_cast<int>(i) == FItemIndex);
 }
 
 LRESULT TRadioGroup::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {

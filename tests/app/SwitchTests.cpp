@@ -187,10 +187,11 @@ TEST_F(MainFormTest, ADisabledRadioGroupStartsNoSwitch) {
 TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND button = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"BUTTON", L"HDMI Output");
+    const HWND button = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
     ASSERT_TRUE(button);
 
-    SendMessageW(button, BM_CLICK, 0, 0);
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);

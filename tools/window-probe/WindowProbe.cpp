@@ -33,7 +33,24 @@ std::vector<TFound> VisibleWindows() {
             GetWindowTextW(AWindow, title, 256);
             RECT bounds{};
             GetWindowRect(AWindow, &bounds);
-            reinterpret_cast<std::vector<TFound>*>(AList)->push_back({AWindow, className, title, bounds});
+            auto& list = *reinterpret_cast<std::vector<TFound>*>(AList);
+            list.push_back({AWindow, className, title, bounds});
+            // The forms' hints are child windows; they are listed as windows of their own.
+            EnumChildWindows(
+                AWindow,
+                [](HWND AChild, LPARAM AInner) -> BOOL {
+                    wchar_t childClass[64]{};
+                    GetClassNameW(AChild, childClass, 64);
+                    if (std::wstring(childClass) == L"TonelatchHint" &&
+                        (GetWindowLongW(AChild, GWL_STYLE) & WS_VISIBLE)) {
+                        RECT r{};
+                        GetWindowRect(AChild, &r);
+                        reinterpret_cast<std::vector<TFound>*>(AInner)->push_back(
+                            {AChild, childClass, L"", r});
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&list));
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&found));

@@ -1,0 +1,145 @@
+#include "ui/Toggle.h"
+
+#include "ui/Dpi.h"
+#include "ui/Style.h"
+
+#include <windowsx.h>
+
+TToggle::TToggle(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TKind AKind,
+                 TFontSpec AFont)
+    : TControl(AParent, ABounds96, std::move(AFont)), FKind(AKind) {
+    CreateChild({.ClassName = L"TonelatchToggle", .Style = WS_TABSTOP, .Text = ACaption});
+}
+
+void TToggle::ShowChecked(bool AChecked) {
+    if (AChecked == FChecked)
+        return;
+    FChecked = AChecked;
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TToggle::NotifyClicked() {
+    SendMessageW(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Handle()));
+}
+
+LRESULT TToggle::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    switch (AMessage) {
+    case WM_PAINT: Paint(); return 0;
+    case WM_ERASEBKGND: return 1; // painted whole in WM_PAINT
+    case WM_LBUTTONDOWN: SetFocus(Handle()); [[fallthrough]];
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (FPress.IsClick(Handle(), AMessage, ALParam))
+            NotifyClicked();
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!FHot) {
+            FHot = true;
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
+            TrackMouseEvent(&track);
+            InvalidateRect(Handle(), nullptr, FALSE);
+        }
+        return 0;
+    case WM_MOUSELEAVE:
+        FHot = false;
+        InvalidateRect(Handle(), nullptr, FALSE);
+        return 0;
+    case WM_KEYDOWN:
+        if (AWParam == VK_SPACE)
+            FKeyDown = true;
+        return 0;
+    case WM_KEYUP:
+        if (AWParam == VK_SPACE && FKeyDown) {
+            FKeyDown = false;
+            NotifyClicked();
+        }
+        return 0;
+    case WM_GETDLGCODE: return FKind == TKind::tkRadioButton ? DLGC_BUTTON | DLGC_RADIOBUTTON : DLGC_BUTTON;
+    case BM_GETCHECK: return FChecked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK: ShowChecked(AWParam == BST_CHECKED); return 0;
+    case BM_CLICK: NotifyClicked(); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(Handle(), nullptr, FALSE); return 0;
+    case WM_SETTEXT: {
+        const LRESULT result = DefaultHandling(AMessage, AWParam, ALParam);
+        InvalidateRect(Handle(), nullptr, FALSE);
+        return result;
+    }
+    default: return DefaultHandling(AMessage, AWParam, ALParam);
+    }
+}
+
+void TToggle::Paint() {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(Handle(), &paint);
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const TStyle& style = TStyle::Obsidian();
+    const TStyleColors& colors = style.Colors();
+    const UINT dpi = CurrentDpi();
+    const bool enabled = Enabled(), focused = GetFocus() == Handle();
+    FillRect(dc, &client, style.WindowBrush());
+
+    const int box = Scale(KBox, dpi);
+    const int top = (client.bottom - box) / 2;
+    const RECT boxRect{0, top, box, top + box};
+    const COLORREF frame = !enabled ? colors.Border : (focused || FHot) ? colors.Accent : colors.TextDim;
+    const COLORREF face =
+        FChecked && enabled ? colors.Accent : (FHot && enabled ? colors.PanelHot : colors.Panel);
+    TGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(1, Scale(1, dpi)), frame));
+    TBrushHandle fill(CreateSolidBrush(face));
+    const HGDIOBJ oldPen = SelectObject(dc, pen.get());
+    const HGDIOBJ oldBrush = SelectObject(dc, fill.get());
+    if (FKind == TKind::tkRadioButton) {
+        Ellipse(dc, boxRect.left, boxRect.top, boxRect.right, boxRect.bottom);
+        if (FChecked) {
+            // A dark dot in the accent circle.
+            TBrushHandle dot(CreateSolidBrush(enabled ? colors.Window : colors.TextDim));
+            TGdiObject<HPEN> none(CreatePen(PS_NULL, 0, 0));
+            SelectObject(dc, dot.get());
+            SelectObject(dc, none.get());
+            const int inset = box * 3 / 10;
+            Ellipse(dc, boxRect.left + inset, boxRect.top + inset, boxRect.right - inset + 1,
+                    boxRect.bottom - inset + 1);
+            SelectObject(dc, fill.get());
+            SelectObject(dc, pen.get());
+        }
+    } else {
+        RoundRect(dc, boxRect.left, boxRect.top, boxRect.right, boxRect.bottom, Scale(3, dpi), Scale(3, dpi));
+        if (FChecked) {
+            // A dark tick in the accent box.
+            TGdiObject<HPEN> tick(
+                CreatePen(PS_SOLID, std::max(2, Scale(2, dpi)), enabled ? colors.Window : colors.TextDim));
+            SelectObject(dc, tick.get());
+            MoveToEx(dc, boxRect.left + box * 2 / 10, boxRect.top + box * 5 / 10, nullptr);
+            LineTo(dc, boxRect.left + box * 4 / 10, boxRect.top + box * 7 / 10);
+            LineTo(dc, boxRect.left + box * 8 / 10, boxRect.top + box * 3 / 10);
+            SelectObject(dc, pen.get());
+        }
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+
+    const std::wstring caption = Text();
+    RECT textRect{box + Scale(KGap, dpi), 0, client.right, client.bottom};
+    const HGDIOBJ oldFont = SelectObject(dc, FontHandle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, enabled ? colors.Text : colors.TextDim);
+    DrawTextW(dc, caption.c_str(), -1, &textRect,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (focused) {
+        // The focus as an accent line under the caption.
+        RECT measured = textRect;
+        DrawTextW(dc, caption.c_str(), -1, &measured, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        const int textHeight = measured.bottom - measured.top;
+        const int underline = (client.bottom + textHeight) / 2;
+        RECT line{textRect.left, underline, std::min(measured.right, client.right),
+                  underline + std::max(1, Scale(1, dpi))};
+        TBrushHandle accent(CreateSolidBrush(colors.Accent));
+        FillRect(dc, &line, accent.get());
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(Handle(), &paint);
+}
