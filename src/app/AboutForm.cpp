@@ -3,12 +3,28 @@
 #include "app/ResourceIds.h"
 #include "app/VersionInfo.h"
 #include "lib/Lib.h"
+#include "ui/Dpi.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr SIZE KClientSize{301, 463};
 const TFontSpec KTitleFont{.Face = L"Tahoma", .Points = 10, .Bold = true};
 const TFontSpec KLinkFont{.Face = L"Tahoma", .Points = 12};
+
+// A text's size in design pixels (96 DPI), wrapped at AWrapWidth when that is above 0.
+SIZE TextSize96(const TFontSpec& AFont, const std::wstring& AText, int AWrapWidth = 0) {
+    const TFontHandle font = CreateFontFor(AFont, KDesignDpi);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    RECT r{0, 0, AWrapWidth, 0};
+    DrawTextW(dc, AText.c_str(), -1, &r,
+              DT_LEFT | DT_NOPREFIX | DT_CALCRECT | (AWrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {r.right, r.bottom};
+}
 
 // Labels that draw in the system's window colour rather than the style's.
 TLabel& WindowColoured(TLabel& ALabel) {
@@ -65,13 +81,26 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
     RzURLLabel1.OnClick = [this] {
         TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.MakerWebAddress, L"", L"", L"open");
     };
-    cxImage2.SetBackdrop(RzLabel4.Handle());
-    // The pictures lie over the description's box: put them above it.
-    for (const TControl* picture :
-         {static_cast<const TControl*>(&cxImage2), static_cast<const TControl*>(&cxImage3)})
-        SetWindowPos(picture->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    LayOut(shown);
     RegisterHints();
     PlaceAtWorkAreaCorner();
+}
+
+void TAboutForm::LayOut(const std::wstring& ADescription) {
+    // The designed places assume the designer's narrower Tahoma; with a wider one the texts met
+    // and the signature covered the last paragraph. So: the version a gap after its caption, the
+    // description as tall as its text, then the donation button and the signature side by side
+    // below it, then the link; the window grows to fit.
+    const int versionLeft = 88 + std::max(48, static_cast<int>(TextSize96({}, L"Version:").cx)) + 6;
+    lblVersion.SetBounds96({versionLeft, 71, versionLeft + 150, 71 + 14});
+    const int descriptionHeight = std::max(200, static_cast<int>(TextSize96({}, ADescription, 282).cy) + 6);
+    RzLabel4.SetBounds96({8, 106, 8 + 282, 106 + descriptionHeight});
+    const int row = 106 + descriptionHeight + 10; // the donation button's top
+    cxImage3.SetBounds96({10, row, 10 + 92, row + 26});
+    cxImage2.SetBounds96({151, row - 7, 151 + 120, row - 7 + 40}); // centred on the button's line
+    const int linkTop = row - 7 + 40 + 8;
+    RzURLLabel1.SetBounds96({3, linkTop, 3 + 295, linkTop + 19});
+    SetClientSize96({KClientSize.cx, std::max(static_cast<int>(KClientSize.cy), linkTop + 19 + 3)});
 }
 
 void TAboutForm::cxImage3Click() {

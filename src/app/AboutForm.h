@@ -30,5 +30,8 @@ public:
     static const std::wstring& Description();
 
 private:
+    // Places the texts and pictures so that none covers another, whatever the font's width.
+    void LayOut(const std::wstring& ADescription);
+
     const TAppSettings& FSettings;
 };

@@ -146,7 +146,7 @@ TEST_F(CommandsTest, TheAboutWindowShowsTitleVersionAndDescription) {
     RECT client{};
     GetClientRect(About->Handle(), &client);
     EXPECT_EQ(client.right, 301);
-    EXPECT_EQ(client.bottom, 463);
+    EXPECT_GE(client.bottom, 463) << "the designed height, taller when the text needs it";
     RECT workArea{}, window{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     GetWindowRect(About->Handle(), &window);
@@ -180,6 +180,42 @@ TEST_F(CommandsTest, TheAboutWindowBelongsToTheMainWindowSoItHasNoTaskbarButton)
 
     EXPECT_EQ(GetWindow(About->Handle(), GW_OWNER), Form().Handle());
     EXPECT_EQ(GetWindowLongPtrW(About->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+}
+
+RECT RectOf(const TControl& AControl) {
+    RECT r{};
+    GetWindowRect(AControl.Handle(), &r);
+    return r;
+}
+
+TEST_F(CommandsTest, NothingInTheAboutWindowCoversAnything) {
+    const std::vector<const TControl*> parts{&About->cxImage1, &About->lblTitle,   &About->RzLabel2,
+                                             &About->RzLabel3, &About->lblVersion, &About->RzLabel4,
+                                             &About->cxImage2, &About->cxImage3,   &About->RzURLLabel1};
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b) {
+            RECT overlap{}, first = RectOf(*parts[a]), second = RectOf(*parts[b]);
+            EXPECT_FALSE(IntersectRect(&overlap, &first, &second))
+                << "parts " << a << " and " << b << " overlap";
+        }
+    // The description's box holds its whole text.
+    const HWND description = About->RzLabel4.Handle();
+    const HDC dc = GetDC(description);
+    const HGDIOBJ old = SelectObject(dc, About->RzLabel4.FontHandle());
+    const std::wstring text = About->RzLabel4.Text();
+    RECT box{}, needed{};
+    GetClientRect(description, &box);
+    needed = box;
+    DrawTextW(dc, text.c_str(), -1, &needed, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(description, dc);
+    EXPECT_LE(needed.bottom, box.bottom) << "the last lines of the description are cut off";
+    RECT client{};
+    GetClientRect(About->Handle(), &client);
+    MapWindowPoints(About->Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT link = RectOf(About->RzURLLabel1), inside{};
+    EXPECT_TRUE(IntersectRect(&inside, &link, &client) && EqualRect(&inside, &link))
+        << "the link is in the window";
 }
 
 } // namespace
