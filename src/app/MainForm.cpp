@@ -272,6 +272,8 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&
         RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
         return TRUE;
+    if (AMessage == WM_ENTERIDLE && AWParam == MSGF_MENU)
+        popAudioDevices.StyleMenuWindow(reinterpret_cast<HWND>(ALParam));
     if (AMessage == WM_DPICHANGED) {
         const LRESULT result = TForm::HandleMessage(AMessage, AWParam, ALParam);
         // Menu pictures at the new size; the menu takes them when it next opens.

@@ -3,6 +3,8 @@
 #include "ui/Dpi.h"
 #include "ui/Style.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace {
@@ -28,7 +30,42 @@ void DrawCheck(HDC ADC, const RECT& ABox, UINT ADpi) {
     SelectObject(ADC, old);
 }
 
+// Paints the menu window's frame after the system has drawn its own.
+void PaintMenuFrame(HWND AMenuWindow) {
+    RECT window{};
+    GetWindowRect(AMenuWindow, &window);
+    OffsetRect(&window, -window.left, -window.top);
+    const HDC dc = GetWindowDC(AMenuWindow);
+    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    TBrushHandle border(CreateSolidBrush(colors.Border));
+    FrameRect(dc, &window, border.get());
+    InflateRect(&window, -1, -1);
+    FrameRect(dc, &window, TStyle::Obsidian().PanelBrush());
+    ReleaseDC(AMenuWindow, dc);
+}
+
+LRESULT CALLBACK MenuFrameProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, UINT_PTR,
+                               DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(AWindow, AMessage, AWParam, ALParam);
+    if (AMessage == WM_PAINT || AMessage == WM_NCPAINT || AMessage == WM_PRINT)
+        PaintMenuFrame(AWindow);
+    if (AMessage == WM_NCDESTROY) {
+        RemovePropW(AWindow, L"Tonelatch.MenuFrame");
+        RemoveWindowSubclass(AWindow, MenuFrameProc, 0);
+    }
+    return result;
+}
+
 } // namespace
+
+void TPopupMenu::StyleMenuWindow(HWND AMenuWindow) {
+    constexpr wchar_t KStyled[] = L"Tonelatch.MenuFrame";
+    if (!AMenuWindow || GetPropW(AMenuWindow, KStyled))
+        return;
+    SetPropW(AMenuWindow, KStyled, reinterpret_cast<HANDLE>(1));
+    SetWindowSubclass(AMenuWindow, MenuFrameProc, 0, 0);
+    PaintMenuFrame(AMenuWindow);
+}
 
 TPopupMenu::TPopupMenu() : FMenu(CreatePopupMenu()) {
     MENUINFO info{sizeof info};

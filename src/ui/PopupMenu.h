@@ -50,6 +50,10 @@ public:
 
     HMENU Handle() const noexcept { return FMenu.get(); }
 
+    // The open menu's own window (the owner hears of it with WM_ENTERIDLE): its frame is drawn in
+    // the style's border colour over the system's light 3-D edge.
+    static void StyleMenuWindow(HWND AMenuWindow);
+
     // Owner drawing, for the owner window to call; false when the item is not this menu's.
     bool MeasureItem(MEASUREITEMSTRUCT& AItem, UINT ADpi) const;
     bool DrawItem(const DRAWITEMSTRUCT& AItem, UINT ADpi) const;

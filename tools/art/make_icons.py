@@ -47,10 +47,16 @@ def gear(x, y, cx, cy, r, teeth, depth):
 ORANGE, ORANGE_DARK, ORANGE_LIGHT = (242, 140, 40), (176, 86, 16), (255, 186, 110)
 CONE, CONE_RIM, DOME = (44, 34, 28), (92, 70, 56), (70, 56, 46)
 
-def speaker(x, y):
+def snap(value, size):
+    """The nearest whole pixel at this size: straight edges land on pixel boundaries, so a small
+    icon has no half-covered (pale) fringe against a light taskbar."""
+    return round(value * size) / size
+
+def speaker(x, y, size):
     return [
-        (rounded_box(x, y, 0.5, 0.5, 0.34, 0.46, 0.09), ORANGE_DARK),
-        (rounded_box(x, y, 0.5, 0.5, 0.30, 0.42, 0.07), ORANGE),
+        (rounded_box(x, y, 0.5, 0.5, snap(0.34, size), snap(0.46, size), 0.09), ORANGE_DARK),
+        (rounded_box(x, y, 0.5, 0.5, snap(0.34, size) - 1 / size if size <= 24 else 0.30,
+                     snap(0.46, size) - 1 / size if size <= 24 else 0.42, 0.07), ORANGE),
         (rounded_box(x, y, 0.5, 0.14, 0.24, 0.035, 0.035), ORANGE_LIGHT),
         (circle(x, y, 0.5, 0.30, 0.095), CONE_RIM),
         (circle(x, y, 0.5, 0.30, 0.065), CONE),
@@ -59,7 +65,7 @@ def speaker(x, y):
         (circle(x, y, 0.5, 0.66, 0.075), DOME),
     ]
 
-def gears(x, y):
+def gears(x, y, size):
     steel, steel_dark, hole = (176, 184, 196), (104, 112, 124), (0, 0, 0, 0)
     return [
         (gear(x, y, 0.42, 0.44, 0.30, 8, 0.10), steel_dark),
@@ -70,7 +76,7 @@ def gears(x, y):
         (circle(x, y, 0.76, 0.76, 0.055), hole),
     ]
 
-def dollar(x, y):
+def dollar(x, y, size):
     green, green_dark, white = (64, 168, 92), (30, 110, 56), (250, 250, 250)
     s = min(
         arc(x, y, 0.5, 0.385, 0.115, 0.045, math.radians(90), math.radians(-40)),
@@ -83,7 +89,7 @@ def dollar(x, y):
         (s, white),
     ]
 
-def information(x, y):
+def information(x, y, size):
     blue, blue_dark, white = (64, 132, 230), (32, 84, 170), (250, 250, 250)
     return [
         (circle(x, y, 0.5, 0.5, 0.47), blue_dark),
@@ -101,7 +107,7 @@ def render(picture, size):
         for i in range(size):
             x, y = (i + 0.5) * px, (j + 0.5) * px
             r = g = b = a = 0.0
-            for dist, colour in picture(x, y):
+            for dist, colour in picture(x, y, size):
                 cover = max(0.0, min(1.0, 0.5 - dist / px))
                 if cover == 0.0:
                     continue
