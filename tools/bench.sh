@@ -5,12 +5,51 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench policyconfig_standin
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench policyconfig_standin Tonelatch minimal_tray
 build=$PWD/build/test-x64
 tools/test-fixture.sh up "$build" "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 trap 'tools/test-fixture.sh down "$build"' EXIT
 echo "== program"
 tools/wine-run.sh "$build" "$build/bench/tonelatch_bench.exe"
+
+echo "== start-up against a program that only adds the same tray icon"
+# Each program writes its start-up steps (ms since its process was created) to a trace file; five
+# runs of each (nine), taken in turns. The program runs on until it is ended.
+trace_dir=$build/bench/startup-traces
+rm -rf "$trace_dir" && mkdir -p "$trace_dir"
+for run in 1 2 3 4 5 6 7 8 9; do
+  TONELATCH_STARTUP_TRACE="Z:${trace_dir//\//\\}\\minimal-$run.txt" \
+    tools/wine-run.sh "$build" "$build/bench/minimal_tray.exe" >/dev/null
+  (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime"
+   TONELATCH_STARTUP_TRACE="Z:${trace_dir//\//\\}\\program-$run.txt" \
+     timeout 6 wine "$build/src/Tonelatch.exe" >/dev/null 2>&1 </dev/null || true)
+done
+python3 - "$trace_dir" <<'PY'
+import glob, statistics, sys
+folder = sys.argv[1]
+def icon_times(kind):
+    times = []
+    for path in sorted(glob.glob(f"{folder}/{kind}-*.txt")):
+        for line in open(path):
+            ms, step = line.split(" ", 1)
+            if step.strip() == "icon added":
+                times.append(float(ms))
+    return times
+program, minimal = icon_times("program"), icon_times("minimal")
+if not program or not minimal:
+    sys.exit("bench: no start-up trace was written")
+p, m = statistics.median(program), statistics.median(minimal)
+print(f"process start to tray icon added: program {p:.1f} ms, minimal program {m:.1f} ms "
+      f"(medians of {len(program)} and {len(minimal)} runs)")
+print(f"program / minimal start-up ratio: {p / m:.2f}")
+print("where the program's time goes (last run):")
+last = sorted(glob.glob(f"{folder}/program-*.txt"))[-1]
+previous = 0.0
+for line in open(last):
+    ms, step = line.split(" ", 1)
+    print(f"  {float(ms):7.1f} ms  (+{float(ms) - previous:6.1f})  {step.strip()}")
+    previous = float(ms)
+PY
 
 echo "== library"
 data=$build/bench/md5-256mib.bin

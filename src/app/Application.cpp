@@ -10,8 +10,6 @@
 
 TApplication::TApplication(std::wstring ATitle)
     : FTitle(std::move(ATitle)), FOleResult(OleInitialize(nullptr)) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
     SetHandlerExceptionDisplay([this](const std::exception& AError) { ShowException(AError); });
 }
 
@@ -39,6 +37,17 @@ void TApplication::ShowException(const std::exception& AError) const {
 }
 
 int TApplication::Run() {
+    // The common controls are registered here, once the windows exist (creating their controls
+    // already loads them through the manifest); a static import would load comctl32 before the
+    // tray icon is shown.
+    if (const HMODULE controls = LoadLibraryW(L"comctl32.dll")) {
+        using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        if (const auto init = reinterpret_cast<TInit>(
+                reinterpret_cast<void*>(GetProcAddress(controls, "InitCommonControlsEx")))) {
+            const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+            init(&classes);
+        }
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab and arrow keys move between the controls of the window that has them.

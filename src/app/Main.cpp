@@ -4,10 +4,12 @@
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
 #include "app/VersionInfo.h"
+#include "base/StartupTrace.h"
 
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    StartupTrace("entry");
     const TAppSettings settings;
     const TSingleInstance instance(L"Local\\Quillmere.Tonelatch.Running");
     if (!instance.IsFirst())
@@ -15,10 +17,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     // The GUI thread enters its COM apartment here, before any window exists.
     TApplication application(settings.Title);
+    StartupTrace("application object");
     // The main window is an ordinary top-level window created hidden: it has a taskbar button
     // only while it is shown. The "Obsidian" style is built in and always applies.
     TMainForm mainForm(settings);
+    StartupTrace("main window");
     TAboutForm aboutForm(settings, RunningExecutablePath());
     mainForm.SetAboutForm(&aboutForm);
+    StartupTrace("about window, message loop");
     return application.Run();
 }

@@ -4,6 +4,7 @@
 #include "app/ComResult.h"
 #include "app/ResourceIds.h"
 #include "audio/PolicyConfig.h"
+#include "base/StartupTrace.h"
 #include "lib/Lib.h"
 #include "ui/Dpi.h"
 #include "ui/ExceptionHook.h"
@@ -25,7 +26,8 @@ const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
 } // namespace
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
-    : TForm(L"TonelatchMainForm", KClientSize), gboxDevices(*this, {0, 0, 301, 160}, KItemFont),
+    : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
+      gboxDevices(*this, {0, 0, 301, 160}, KItemFont),
       gboxSettings(*this, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
       cbStartWithWindows(gboxSettings, {8, 44, 8 + 112, 44 + 15}, L"Start with Windows"),
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
@@ -34,8 +36,7 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
       cxImage1(gboxSettings, {7, 168}), // centred on the About button's line
       btnAbout(gboxSettings, {178, 161, 178 + 97, 161 + 41}, L"About", KLargeFont),
       RzURLLabel1(*this, {3, 379, 3 + 295, 379 + 19}, ASettings.MakerWebAddress, KLargeFont),
-      RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices), FSettings(ASettings), FEndpoints(ACreator),
-      FCreator(std::move(ACreator)) {
+      FSettings(ASettings), FEndpoints(ACreator), FCreator(std::move(ACreator)) {
     cbStartWithWindows.SetHint(
         L"When checked, the Tonelatch will start automatically when Windows is started.");
     RzLabel1.SetHint(
@@ -52,9 +53,12 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     BuildFixedMenu();
     WireEvents();
 
+    StartupTrace("main window's controls and menu");
     // What the window does when it is created, in this order.
     InitStartWithWindows();
+    StartupTrace("autostart entry read");
     RefreshDeviceList();
+    StartupTrace("devices listed");
     SetCaption(FSettings.Title);
     PlaceAtWorkAreaCorner();
     // A nested, counted initialisation of the thread's apartment, balanced when the window goes.

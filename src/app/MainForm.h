@@ -65,6 +65,11 @@ public:
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
+    // The icon comes first, so that it is in the notification area as soon as the window exists;
+    // the controls, the menu's fixed entries and the device list follow (the hint and the balloon
+    // reach the icon with the first refresh).
+    TPopupMenu popAudioDevices;
+    TTrayIcon RzTrayIcon;
     TRadioGroup gboxDevices;
     TGroupBox gboxSettings;
     TCheckBox cbStartWithWindows;
@@ -74,8 +79,6 @@ public:
     TDonateButton cxImage1;
     TButton btnAbout;
     TLinkLabel RzURLLabel1;
-    TPopupMenu popAudioDevices;
-    TTrayIcon RzTrayIcon;
 
 protected:
     // Closing only hides the window.

@@ -86,6 +86,22 @@ bool DecodeDateTime(TDateTime AValue, SYSTEMTIME& ATime) {
     return true;
 }
 
+TDateTime EncodeDateTime(const SYSTEMTIME& ATime) noexcept {
+    // Days from the civil date (the inverse of DecodeDateTime's), counted from 30 December 1899.
+    const int64_t year = ATime.wYear - (ATime.wMonth <= 2 ? 1 : 0);
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t month = ATime.wMonth, shiftedMonth = month > 2 ? month - 3 : month + 9;
+    const int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + ATime.wDay - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 693899;
+    const double time =
+        (((ATime.wHour * 60.0 + ATime.wMinute) * 60.0 + ATime.wSecond) * 1000.0 + ATime.wMilliseconds) /
+        86400000.0;
+    // Before 30 December 1899 the fraction still counts forward from midnight, but away from 0.
+    return TDateTime{days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time};
+}
+
 bool TryFormatDateTimeDefault(TDateTime AValue, std::wstring& AText) {
     SYSTEMTIME time{};
     if (!DecodeDateTime(AValue, time))

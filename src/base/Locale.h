@@ -23,6 +23,9 @@ std::wstring FormatCurrencyAmount(int64_t AScaled);
 // for a value outside 1 January 0001 to 31 December 9999, or not a number.
 bool DecodeDateTime(TDateTime AValue, SYSTEMTIME& ATime);
 
+// The TDateTime of a calendar date and time of day, milliseconds included.
+TDateTime EncodeDateTime(const SYSTEMTIME& ATime) noexcept;
+
 // Short date, a blank and long time; the time is left out when it is exactly midnight. False when
 // the value has no date (see DecodeDateTime).
 bool TryFormatDateTimeDefault(TDateTime AValue, std::wstring& AText);

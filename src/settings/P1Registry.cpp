@@ -36,10 +36,7 @@ int32_t StrictInteger(const std::wstring& AText) {
 TDateTime Now() {
     SYSTEMTIME time;
     GetLocalTime(&time);
-    double value = 0;
-    SystemTimeToVariantTime(&time, &value);
-    // SystemTimeToVariantTime drops the milliseconds.
-    return TDateTime{value + (value >= 0 ? 1 : -1) * time.wMilliseconds / 86400000.0};
+    return EncodeDateTime(time);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "ui/Hints.h"
 
 #include "ui/Style.h"
-
-#include <commctrl.h>
+#include "ui/Subclass.h"
 
 #include <algorithm>
 
@@ -35,15 +34,14 @@ THints::THints(HWND AOwner) {
 THints::~THints() {
     for (const auto& [control, text] : FTexts)
         if (IsWindow(control))
-            RemoveWindowSubclass(control, ControlProc, reinterpret_cast<UINT_PTR>(this));
+            RemoveSubclass(control);
     if (FHandle)
         DestroyWindow(FHandle);
 }
 
 void THints::Add(HWND AControl, const std::wstring& AText) {
     FTexts[AControl] = AText;
-    SetWindowSubclass(AControl, ControlProc, reinterpret_cast<UINT_PTR>(this),
-                      reinterpret_cast<DWORD_PTR>(this));
+    Subclass(AControl, ControlProc, this);
 }
 
 void THints::ApplyDpi(UINT ADpi) {
@@ -93,8 +91,7 @@ void THints::Hide() {
     ShowWindow(FHandle, SW_HIDE);
 }
 
-LRESULT CALLBACK THints::ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, UINT_PTR,
-                                     DWORD_PTR AData) {
+LRESULT THints::ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, void* AData) {
     auto& hints = *reinterpret_cast<THints*>(AData);
     switch (AMessage) {
     case WM_MOUSEMOVE:
@@ -115,7 +112,7 @@ LRESULT CALLBACK THints::ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam
         break;
     default: break;
     }
-    return DefSubclassProc(AWindow, AMessage, AWParam, ALParam);
+    return CallOriginal(AWindow, AMessage, AWParam, ALParam);
 }
 
 LRESULT CALLBACK THints::HintProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {

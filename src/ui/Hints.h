@@ -29,8 +29,7 @@ public:
     void Hide();
 
 private:
-    static LRESULT CALLBACK ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam,
-                                        UINT_PTR AId, DWORD_PTR AData);
+    static LRESULT ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, void* AData);
     static LRESULT CALLBACK HintProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
     void Paint();
     RECT TextRect(const std::wstring& AText) const;

@@ -58,29 +58,30 @@ private:
 // The window a box belongs to, so that it gets no taskbar button of its own: the thread's active
 // window; else its first visible top-level window; else its first captioned top-level window
 // that no other window owns (the program's main window while it is hidden).
+struct TOwnerSearch {
+    HWND Visible = nullptr, Captioned = nullptr;
+};
+
+BOOL CALLBACK VisitForOwner(HWND AWindow, LPARAM AParam) {
+    auto& found = *reinterpret_cast<TOwnerSearch*>(AParam);
+    wchar_t className[64]{};
+    GetClassNameW(AWindow, className, 64);
+    if (wcscmp(className, KMessageDialogClass) == 0)
+        return TRUE;
+    if (!found.Visible && IsWindowVisible(AWindow))
+        found.Visible = AWindow;
+    const auto style = GetWindowLongPtrW(AWindow, GWL_STYLE);
+    if (!found.Captioned && (style & WS_CAPTION) == WS_CAPTION && !GetWindow(AWindow, GW_OWNER))
+        found.Captioned = AWindow;
+    return TRUE;
+}
+
 HWND BoxOwner() {
     const HWND active = GetActiveWindow();
     if (active)
         return active;
-    struct TSearch {
-        HWND Visible = nullptr, Captioned = nullptr;
-    } search;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND AWindow, LPARAM AParam) -> BOOL {
-            auto& found = *reinterpret_cast<TSearch*>(AParam);
-            wchar_t className[64]{};
-            GetClassNameW(AWindow, className, 64);
-            if (wcscmp(className, KMessageDialogClass) == 0)
-                return TRUE;
-            if (!found.Visible && IsWindowVisible(AWindow))
-                found.Visible = AWindow;
-            const auto style = GetWindowLongPtrW(AWindow, GWL_STYLE);
-            if (!found.Captioned && (style & WS_CAPTION) == WS_CAPTION && !GetWindow(AWindow, GW_OWNER))
-                found.Captioned = AWindow;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TOwnerSearch search;
+    EnumThreadWindows(GetCurrentThreadId(), VisitForOwner, reinterpret_cast<LPARAM>(&search));
     return search.Visible ? search.Visible : search.Captioned;
 }
 

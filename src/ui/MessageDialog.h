@@ -25,8 +25,8 @@ struct TMessageDialogSpec {
 inline constexpr wchar_t KMessageDialogClass[] = L"TonelatchMessageDialog";
 
 // Shows a modal message box in the program's style, centred on the screen, owned by the program's
-// active window (so no taskbar button of its own) and handing activation back when it closes: the text word-wrapped
-// beside the standard icon, the buttons in a row below. Runs its own message loop (the
+// active window (so no taskbar button of its own) and handing activation back when it closes: the text
+// word-wrapped beside the standard icon, the buttons in a row below. Runs its own message loop (the
 // application's other windows keep being served, but take no input) until a button is pressed,
 // Escape is pressed (EscapeResult) or the box is closed (IDCANCEL). Returns the result.
 int ShowMessageDialog(const TMessageDialogSpec& ASpec);

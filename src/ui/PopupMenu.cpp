@@ -2,8 +2,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/Style.h"
-
-#include <commctrl.h>
+#include "ui/Subclass.h"
 
 #include <algorithm>
 
@@ -44,26 +43,19 @@ void PaintMenuFrame(HWND AMenuWindow) {
     ReleaseDC(AMenuWindow, dc);
 }
 
-LRESULT CALLBACK MenuFrameProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, UINT_PTR,
-                               DWORD_PTR) {
-    const LRESULT result = DefSubclassProc(AWindow, AMessage, AWParam, ALParam);
+LRESULT MenuFrameProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, void*) {
+    const LRESULT result = CallOriginal(AWindow, AMessage, AWParam, ALParam);
     if (AMessage == WM_PAINT || AMessage == WM_NCPAINT || AMessage == WM_PRINT)
         PaintMenuFrame(AWindow);
-    if (AMessage == WM_NCDESTROY) {
-        RemovePropW(AWindow, L"Tonelatch.MenuFrame");
-        RemoveWindowSubclass(AWindow, MenuFrameProc, 0);
-    }
     return result;
 }
 
 } // namespace
 
 void TPopupMenu::StyleMenuWindow(HWND AMenuWindow) {
-    constexpr wchar_t KStyled[] = L"Tonelatch.MenuFrame";
-    if (!AMenuWindow || GetPropW(AMenuWindow, KStyled))
+    if (!AMenuWindow || IsSubclassed(AMenuWindow))
         return;
-    SetPropW(AMenuWindow, KStyled, reinterpret_cast<HANDLE>(1));
-    SetWindowSubclass(AMenuWindow, MenuFrameProc, 0, 0);
+    Subclass(AMenuWindow, MenuFrameProc, nullptr);
     PaintMenuFrame(AMenuWindow);
 }
 

@@ -1,7 +1,5 @@
 #include "ui/Style.h"
 
-#include <dwmapi.h>
-
 TStyle::TStyle(const TStyleColors& AColors)
     : FColors(AColors), FWindowBrush(CreateSolidBrush(AColors.Window)),
       FPanelBrush(CreateSolidBrush(AColors.Panel)) {}
@@ -25,6 +23,15 @@ const TStyle& TStyle::Obsidian() {
 
 void ApplyDarkTitleBar(HWND AWindow) noexcept {
     // DWMWA_USE_IMMERSIVE_DARK_MODE (20) exists from Windows 10 20H1; older systems refuse it.
+    // Looked up when needed: a static import would load dwmapi before the tray icon is shown.
+    using TSetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+    static const auto setAttribute = [] {
+        const HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+        return dwm ? reinterpret_cast<TSetAttribute>(
+                         reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
+                   : nullptr;
+    }();
     const BOOL dark = TRUE;
-    DwmSetWindowAttribute(AWindow, 20, &dark, sizeof dark);
+    if (setAttribute)
+        setAttribute(AWindow, 20, &dark, sizeof dark);
 }

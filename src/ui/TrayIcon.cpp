@@ -1,5 +1,6 @@
 #include "ui/TrayIcon.h"
 
+#include "base/StartupTrace.h"
 #include "ui/Dpi.h"
 #include "ui/Images.h"
 
@@ -55,8 +56,8 @@ NOTIFYICONDATAW TTrayIcon::BaseData(UINT AFlags) const {
 
 void TTrayIcon::LoadPicture() {
     const UINT dpi = DpiOf(Handle());
-    FPicture = LoadIconResource(FIconId, SystemMetricForDpi(SM_CXSMICON, dpi),
-                                SystemMetricForDpi(SM_CYSMICON, dpi));
+    FPicture =
+        LoadIconResource(FIconId, SystemMetricForDpi(SM_CXSMICON, dpi), SystemMetricForDpi(SM_CYSMICON, dpi));
 }
 
 void TTrayIcon::AddToShell() {
@@ -65,6 +66,7 @@ void TTrayIcon::AddToShell() {
     data.hIcon = FPicture.get();
     wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
     FAdded = FNotify(NIM_ADD, data);
+    StartupTrace("icon added");
     if (FAdded) {
         data.uVersion = NOTIFYICON_VERSION_4;
         FNotify(NIM_SETVERSION, data);
