@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "base/StartupTrace.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -28,16 +29,6 @@ double MedianMicroseconds(int ARuns, const std::function<void()>& AWork) {
     }
     std::nth_element(times.begin(), times.begin() + ARuns / 2, times.end());
     return times[static_cast<size_t>(ARuns / 2)];
-}
-
-double MillisecondsSinceProcessStart() {
-    FILETIME created, exited, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
-    const auto ticks = [](const FILETIME& AT) {
-        return (static_cast<unsigned long long>(AT.dwHighDateTime) << 32) | AT.dwLowDateTime;
-    };
-    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
 }
 
 // Private memory of the process in KiB. Windows reports it directly; Wine reports 0 there, so the
@@ -73,7 +64,7 @@ int main() {
     const TAppSettings settings;
     TApplication application(settings.Title);
     TMainForm form(settings);
-    const double startup = MillisecondsSinceProcessStart();
+    const double startup = MillisecondsSinceProcessCreation();
     std::printf("start-up: process start to tray icon set up: %.1f ms (devices: %d, default: %ls)\n", startup,
                 form.DeviceList().Count(), form.DefaultDeviceName().c_str());
 

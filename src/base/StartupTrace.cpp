@@ -17,7 +17,9 @@ const std::wstring& TraceFile() {
     return name;
 }
 
-double MillisecondsSinceCreation() {
+} // namespace
+
+double MillisecondsSinceProcessCreation() noexcept {
     FILETIME created, exited, kernel, user, now;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     GetSystemTimeAsFileTime(&now);
@@ -27,14 +29,12 @@ double MillisecondsSinceCreation() {
     return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
 }
 
-} // namespace
-
 void StartupTrace(const char* AStep) noexcept {
     if (TraceFile().empty())
         return;
     FILE* file = _wfopen(TraceFile().c_str(), L"a");
     if (!file)
         return;
-    std::fprintf(file, "%.1f %s\n", MillisecondsSinceCreation(), AStep);
+    std::fprintf(file, "%.1f %s\n", MillisecondsSinceProcessCreation(), AStep);
     std::fclose(file);
 }

@@ -4,3 +4,6 @@
 // each step appends a line "<milliseconds since the process was created> <step>" to it. Without
 // the variable nothing is written. For the benchmark; never shown to the user.
 void StartupTrace(const char* AStep) noexcept;
+
+// Milliseconds since the process was created.
+double MillisecondsSinceProcessCreation() noexcept;

@@ -30,14 +30,20 @@ std::wstring WindowText(HWND AWindow) {
     return text;
 }
 
-// Plays the user on another thread: waits for our dialog, reads it, then acts.
-TDialogSeen AnswerNextDialog(TUserAction AAction) {
-    TDialogSeen seen;
+// Our box once it is visible (nullptr after five seconds without one).
+HWND WaitForVisibleDialog() {
     HWND dialog = nullptr;
     for (int i = 0; i < 200 && !(dialog && IsWindowVisible(dialog)); ++i) {
         Sleep(25);
         dialog = FindWindowW(KMessageDialogClass, nullptr);
     }
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// Plays the user on another thread: waits for our dialog, reads it, then acts.
+TDialogSeen AnswerNextDialog(TUserAction AAction) {
+    TDialogSeen seen;
+    const HWND dialog = WaitForVisibleDialog();
     if (!dialog)
         return seen;
     seen.Found = true;
@@ -216,11 +222,7 @@ struct TBoxSeen {
 
 TBoxSeen PressEnterOnNextBox() {
     TBoxSeen seen;
-    HWND dialog = nullptr;
-    for (int i = 0; i < 200 && !(dialog && IsWindowVisible(dialog)); ++i) {
-        Sleep(25);
-        dialog = FindWindowW(KMessageDialogClass, nullptr);
-    }
+    const HWND dialog = WaitForVisibleDialog();
     if (!dialog)
         return seen;
     seen.Owner = GetWindow(dialog, GW_OWNER);

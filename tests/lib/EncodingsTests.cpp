@@ -2,6 +2,7 @@
 #include "base/Handles.h"
 #include "base/TextConversion.h"
 #include "lib/Lib.h"
+#include "support/AnsiText.h"
 
 #include <gtest/gtest.h>
 
@@ -170,15 +171,6 @@ TEST(Base64Test, OnlyTheStandardAlphabetInWholeGroupsIsAccepted) {
     EXPECT_THROW(TLib::Base64DecodeString(std::wstring(L"Zm9v\0Zm9", 8)), EConvertError);
     EXPECT_EQ(TLib::Base64DecodeString(L"Zm8="), L"fo");
     EXPECT_EQ(TLib::Base64DecodeString(L""), L"");
-}
-
-// Bytes read as text the way the decoder must: through the ANSI code page.
-std::wstring AnsiText(const std::string& ABytes) {
-    std::wstring text(ABytes.size(), L'\0');
-    text.resize(
-        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABytes.data(), static_cast<int>(ABytes.size()),
-                                                text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 TEST(Base64Test, AgreesWithCoreutilsOnRandomDataOfManyLengths) {

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/Locale.h"
 #include "lib/Lib.h"
+#include "support/AnsiText.h"
 #include "support/RandomInput.h"
 
 #include <gtest/gtest.h>
@@ -110,14 +111,6 @@ bool ReferenceDecode(const std::wstring& AText, std::string& ABytes) {
     }
     // "x===" and "====" leave a group of fewer than two characters.
     return code.empty() || (code.size() - padding) % 4 != 1;
-}
-
-std::wstring AnsiText(const std::string& ABytes) {
-    std::wstring text(ABytes.size(), L'\0');
-    text.resize(
-        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABytes.data(), static_cast<int>(ABytes.size()),
-                                                text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 TEST(RandomInputTest, Base64Code) {
