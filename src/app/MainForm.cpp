@@ -223,7 +223,7 @@ void TMainForm::FitDeviceGroup() {
 
     gboxDevices.SetBounds96({0, 0, width, groupHeight});
     gboxDevices.SetColumns(columns);
-    gboxSettings.SetBounds96({3, 163 + grown, 3 + 295, 163 + grown + 210});
+    gboxSettings.SetBounds96({3, 163 + grown, width - 3, 163 + grown + 210});
     RzURLLabel1.SetBounds96({3, 379 + grown, width - 3, 379 + grown + 19});
     const SIZE before = ClientSize96();
     SetClientSize96({width, KClientSize.cy + grown});
