@@ -282,7 +282,9 @@ TEST_F(RegistryStoreTest, PositionsAreParsedLeniently) {
     };
     for (const TCase& c :
          {TCase{L"x:120|y:-8", {120, -8}}, TCase{L"X:5|Y:6", {5, 6}}, TCase{L"x:a|y:b", {0, 0}},
-          TCase{L"42", {0, 42}}, TCase{L"", {0, 0}}, TCase{L"y:3|x:4|", {4, 0}}}) {
+          TCase{L"42", {0, 42}}, TCase{L"", {0, 0}}, TCase{L"y:3|x:4|", {4, 0}},
+          // Only ASCII digits make a number, up to the end of the field.
+          TCase{L"x:\uFF11\uFF12|y:1\u00B2", {0, 0}}, TCase{L"x:+7|y:-0", {7, 0}}}) {
         Store.WriteString(L"p", c.Text);
         EXPECT_EQ(Store.ReadPosition(L"p"), c.Expected) << testing::PrintToString(std::wstring(c.Text));
         EXPECT_EQ(Store.ReadPosition(L"p", {9, 9}), c.Expected);
@@ -312,6 +314,9 @@ TEST_F(RegistryStoreTest, FormPlacementIsWrittenAndAppliedFieldByField) {
     Store.ReadFormState(L"f", form);
     Store.ReadFormState(L"missing", form);
     EXPECT_EQ(form.Left(), -8) << "an empty or missing placement changes nothing";
+
+    Store.WriteString(L"f", L"1\u00B2x2x3x4");
+    EXPECT_THROW(Store.ReadFormState(L"f", form), EConvertError) << "a superscript digit is no digit";
 
     Store.WriteString(L"f", L"10x20");
     try {
