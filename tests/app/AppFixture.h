@@ -15,6 +15,24 @@
 #include <string>
 #include <vector>
 
+// The work area is set for the test (as a taskbar at another edge would) and put back afterwards.
+class TWorkArea {
+public:
+    explicit TWorkArea(const RECT& AArea) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &FSaved, 0);
+        RECT area = AArea;
+        FSet = SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0) != FALSE;
+    }
+    TWorkArea(const TWorkArea&) = delete;
+    TWorkArea& operator=(const TWorkArea&) = delete;
+    ~TWorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &FSaved, 0); }
+    bool Set() const noexcept { return FSet; }
+
+private:
+    RECT FSaved{};
+    bool FSet = false;
+};
+
 class MainFormTest : public testing::Test {
 protected:
     MainFormTest();

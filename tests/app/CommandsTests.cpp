@@ -218,4 +218,17 @@ TEST_F(CommandsTest, NothingInTheAboutWindowCoversAnything) {
         << "the link is in the window";
 }
 
+TEST_F(MainFormTest, TheAboutWindowIsPlacedFromTheWorkAreasWidthAndHeightToo) {
+    // The taskbar at the left: the window ends 60 pixels short of the screen's right edge.
+    const TWorkArea area({60, 0, 1024, 768});
+    ASSERT_TRUE(area.Set());
+    Create();
+    TAboutForm about(Settings, RunningExecutablePath());
+
+    RECT window{};
+    GetWindowRect(about.Handle(), &window);
+    EXPECT_EQ(window.right, 1024 - 60 - 5);
+    EXPECT_EQ(window.bottom, 768 - 5);
+}
+
 } // namespace

@@ -35,24 +35,6 @@ TEST_F(MainFormTest, WithoutADefaultNothingIsAnnouncedAndTheHintStaysEmpty) {
     EXPECT_EQ(form.DefaultDeviceName(), L"");
 }
 
-// The work area is set for the test (as a taskbar at another edge would) and put back afterwards.
-class TWorkArea {
-public:
-    explicit TWorkArea(const RECT& AArea) {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &FSaved, 0);
-        RECT area = AArea;
-        FSet = SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0) != FALSE;
-    }
-    TWorkArea(const TWorkArea&) = delete;
-    TWorkArea& operator=(const TWorkArea&) = delete;
-    ~TWorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &FSaved, 0); }
-    bool Set() const noexcept { return FSet; }
-
-private:
-    RECT FSaved{};
-    bool FSet = false;
-};
-
 struct TPlacementCase {
     const char* Name;
     RECT WorkArea; // on the 1024 x 768 test screen
