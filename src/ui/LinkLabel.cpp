@@ -15,14 +15,13 @@ TLinkLabel::TLinkLabel(TControlParent& AParent, const RECT& ABounds96, const std
 }
 
 LRESULT TLinkLabel::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-    switch (AMessage) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
+    if (TPressTracker::IsPressMessage(AMessage)) {
         if (FPress.IsClick(Handle(), AMessage, ALParam))
             Click();
         return 0;
+    }
+    switch (AMessage) {
+    case WM_PAINT: Paint(); return 0;
     case WM_KEYDOWN:
         if (AWParam == VK_RETURN || AWParam == VK_SPACE)
             Click();

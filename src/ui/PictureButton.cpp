@@ -17,6 +17,11 @@ void TPictureButton::ApplyDpi(UINT ADpi) {
 }
 
 LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (TPressTracker::IsPressMessage(AMessage)) {
+        if (FPress.IsClick(Handle(), AMessage, ALParam))
+            Click();
+        return 0;
+    }
     switch (AMessage) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -29,12 +34,6 @@ LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
         EndPaint(Handle(), &paint);
         return 0;
     }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-        if (FPress.IsClick(Handle(), AMessage, ALParam))
-            Click();
-        return 0;
     default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

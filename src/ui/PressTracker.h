@@ -9,6 +9,10 @@ class TPressTracker {
 public:
     // Feed every message of the control; true when this one completes a click.
     bool IsClick(HWND AControl, UINT AMessage, LPARAM ALParam);
+    // The messages a press is made of (the control answers them with 0).
+    static bool IsPressMessage(UINT AMessage) noexcept {
+        return AMessage == WM_LBUTTONDOWN || AMessage == WM_LBUTTONUP || AMessage == WM_CAPTURECHANGED;
+    }
 
 private:
     bool FPressed = false;
