@@ -11,7 +11,7 @@ packages=(
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3 libdbus-1-3
   pulseaudio pulseaudio-utils
   xvfb x11-apps x11-utils xdotool imagemagick
-  python3 procps
+  python3 procps tzdata
 )
 
 missing=()

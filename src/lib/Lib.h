@@ -3,6 +3,7 @@
 // The maker's utility library: one class of class functions, grouped by family. Each family
 // lives in its own source file.
 #include "base/DateTime.h"
+#include "base/FormatSettings.h"
 #include "base/OleVariant.h"
 #include "base/ShortString.h"
 #include "base/StringList.h"
@@ -151,6 +152,42 @@ public:
     // Removes the entry; a missing one is no error.
     static void DontStartWithWindows(const std::wstring& AName);
     static bool WillStartWithWindows(const std::wstring& AName);
+
+    // ---- Formatting and dates (Format.cpp) ----------------------------------------------------
+    // Percentages truncated toward zero; 0 for a total of 0 (or less). The factor scales the
+    // whole-number percentage. A percentage beyond a byte keeps its low eight bits.
+    static uint8_t Percent(uint32_t aCount, uint32_t aTotal);
+    static uint8_t Percent(int64_t aCount, int64_t aTotal);
+    static uint8_t Percent(uint32_t aCount, uint32_t aTotal, double aFactor);
+    // "1,234,567": rounded, grouped with the locale's thousands separator.
+    static std::wstring NiceCount(double aCount);
+    // "-", "1023 b", "1.5 Kb", "1.0 Mb", "5120.0 Gb" in units of 1024, the locale's decimal separator.
+    static std::wstring NiceSize(uint64_t aSize);
+    static std::wstring NiceSize(double aSize);
+    // "1h:30m:00s": the time of day.
+    static std::wstring NiceTime(TDateTime aTime);
+    // The time left for a job of aTotal steps with aCount done, in Swedish words ("1 Minut 1
+    // Sekund"); "" when no estimate is made (no step done, or under a second since the last one).
+    // A total of 0 restarts the clock. Process-wide state, for the GUI thread.
+    static std::wstring EstimateTime(uint64_t aCount, uint64_t aTotal);
+    // True when the wall clock's second (minute) differs from the one the previous call saw.
+    static bool NewSec();
+    static bool NewMin();
+    // The system default locale's settings with ISO dates, 24-hour times and Swedish day names.
+    static TFormatSettings DefaultDateFormatSettings();
+    // A date, optionally followed by a time, in the process-wide locale's order and separators;
+    // ADefaultDate (or now, when that is 0) when the text is no date. Never raises.
+    static TDateTime StringToDate(const std::wstring& ADate, TDateTime ADefaultDate);
+    // UTC file time to local time with the daylight-saving rule in force at that date.
+    static TDateTime FileTimeToDateTime(const FILETIME& aDate);
+    // The same fields as a file time, without any time-zone conversion; 0 before 1601.
+    static FILETIME DateTimeToFileTime(TDateTime ADate);
+
+    // The clock behind EstimateTime, NewSec, NewMin and StringToDate's "now" (local time),
+    // replaceable so that tests need not wait. Returns the clock it replaces.
+    using TClock = std::function<TDateTime()>;
+    static TClock SetClock(TClock AClock);
+    static TDateTime Now();
 
     // ---- Name-value pairs, URLs and encodings (Encodings.cpp) -----------------------------
     static std::wstring ValuePair(const std::wstring& AName, const Variant& AValue,
