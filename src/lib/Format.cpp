@@ -34,6 +34,14 @@ TTickState& Ticks() {
     return state;
 }
 
+// True, with the value stored, when it differs from the one stored before.
+bool StoreIfChanged(int AValue, int& AStored) {
+    if (AValue == AStored)
+        return false;
+    AStored = AValue;
+    return true;
+}
+
 // printf's number with the locale's decimal separator, the alignment blanks trimmed.
 std::wstring FormatNumber(const wchar_t* AFormat, double AValue) {
     wchar_t buffer[64];
@@ -250,19 +258,11 @@ std::wstring TLib::EstimateTime(uint64_t aCount, uint64_t aTotal) {
 }
 
 bool TLib::NewSec() {
-    const int second = Fields(Now()).wSecond;
-    if (second == Ticks().LastSecond)
-        return false;
-    Ticks().LastSecond = second;
-    return true;
+    return StoreIfChanged(Fields(Now()).wSecond, Ticks().LastSecond);
 }
 
 bool TLib::NewMin() {
-    const int minute = Fields(Now()).wMinute;
-    if (minute == Ticks().LastMinute)
-        return false;
-    Ticks().LastMinute = minute;
-    return true;
+    return StoreIfChanged(Fields(Now()).wMinute, Ticks().LastMinute);
 }
 
 TFormatSettings TLib::DefaultDateFormatSettings() {
