@@ -2,6 +2,7 @@
 // one with a decimal comma (sv-SE); TONELATCH_EXPECT_LOCALE says which.
 #include "base/Locale.h"
 #include "lib/Lib.h"
+#include "support/RandomInput.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,24 @@ TEST(FileTimeTest, FileTimesGetTheDaylightSavingRuleOfTheirOwnDate) {
     SYSTEMTIME noonJuly{2024, 7, 0, 15, 12, 0, 0, 0}, noonJanuary{2024, 1, 0, 15, 12, 0, 0, 0};
     EXPECT_NEAR((summer.Value - EncodeDateTime(noonJuly).Value) * 24, summerOffset, 1e-6);
     EXPECT_NEAR((winter.Value - EncodeDateTime(noonJanuary).Value) * 24, winterOffset, 1e-6);
+}
+
+TEST(RandomInputTest, DateTexts) {
+    TRandomInput random("StringToDate");
+    const std::wstring pool = L"0123456789/-.: APMapm\u00A0\uFF11";
+    const TDateTime fallBack{12345.5};
+    while (random.KeepGoing()) {
+        std::wstring text(random.Below(24), L' ');
+        for (wchar_t& unit : text)
+            unit = pool[random.Below(pool.size())];
+        random.Call(TRandomInput::Show(text), [&] {
+            const TDateTime result = TLib::StringToDate(text, fallBack);
+            SYSTEMTIME fields{};
+            // A date it read is a real calendar date; anything else is the fall-back.
+            EXPECT_TRUE(result.Value == fallBack.Value || DecodeDateTime(result, fields))
+                << TRandomInput::Show(text);
+        });
+    }
 }
 
 } // namespace
