@@ -9,6 +9,8 @@ namespace {
 constexpr DWORD KFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD KFormExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
+TForm* GMainForm = nullptr;
+
 } // namespace
 
 TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont)
@@ -20,6 +22,19 @@ TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont
     ApplyDarkTitleBar(Handle());
     FHints = std::make_unique<THints>(Handle());
     ApplyDpi(DpiOf(Handle()), nullptr);
+    if (!GMainForm)
+        GMainForm = this;
+}
+
+TForm::~TForm() {
+    // The owned components go first, while the form still counts as the main form.
+    FComponents.clear();
+    if (GMainForm == this)
+        GMainForm = nullptr;
+}
+
+TForm* TForm::MainForm() noexcept {
+    return GMainForm;
 }
 
 std::wstring TForm::Caption() const {

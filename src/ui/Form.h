@@ -3,13 +3,27 @@
 #include "ui/Control.h"
 #include "ui/Hints.h"
 
+#include "base/Object.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 // A top-level window of fixed size with a dialog border, in the program's style. Its client
 // size and its controls are given at 96 DPI and follow the DPI of the monitor it is on.
 class TForm : public TWindow, public TControlParent {
 public:
+    ~TForm() override;
+
+    // The application's main form: the first form created, for as long as it exists.
+    static TForm* MainForm() noexcept;
+    // Keeps AComponent until the form is destroyed.
+    template <typename T> T& Own(std::unique_ptr<T> AComponent) {
+        T& component = *AComponent;
+        FComponents.push_back(std::move(AComponent));
+        return component;
+    }
+
     HWND ParentHandle() const noexcept override { return Handle(); }
     UINT ParentDpi() const noexcept override { return DpiOf(Handle()); }
 
@@ -64,4 +78,5 @@ private:
     SIZE FClientSize96;
     TFontSpec FFont;
     std::unique_ptr<THints> FHints;
+    std::vector<std::unique_ptr<TObject>> FComponents;
 };
