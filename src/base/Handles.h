@@ -17,6 +17,15 @@ struct TKernelHandleCloser {
 };
 using TUniqueHandle = std::unique_ptr<void, TKernelHandleCloser>;
 
+struct TFindCloser {
+    void operator()(HANDLE AHandle) const noexcept {
+        if (AHandle && AHandle != INVALID_HANDLE_VALUE)
+            FindClose(AHandle);
+    }
+};
+// A directory search from FindFirstFile; compare get() with INVALID_HANDLE_VALUE.
+using TFindHandle = std::unique_ptr<void, TFindCloser>;
+
 struct TRegistryKeyCloser {
     void operator()(HKEY AKey) const noexcept {
         if (AKey)

@@ -12,6 +12,7 @@
 #include "base/WideString.h"
 #include "lib/Json.h"
 #include "ui/MessageDialog.h"
+#include "ui/Timer.h"
 
 #include <windows.h>
 
@@ -27,6 +28,23 @@ using TModalResult = int;
 using TClass = const std::type_info*;
 
 enum TGeneralVarType { gvtUnknown, gvtInteger, gvtFloat, gvtString, gvtDate };
+
+// A list of untyped references; emptying it frees nothing.
+using TList = std::vector<void*>;
+
+// The ordinals are the system's drive-type codes.
+enum TDriveType { dtUnknown, dtNotMounted, dtRemovable, dtFixed, dtRemote, dtCDRom, dtRamdisk };
+class TDriveTypes {
+public:
+    constexpr TDriveTypes(std::initializer_list<TDriveType> ATypes) noexcept {
+        for (TDriveType type : ATypes)
+            FBits = static_cast<uint8_t>(FBits | (1u << type));
+    }
+    constexpr bool Contains(TDriveType AType) const noexcept { return (FBits >> AType) & 1u; }
+
+private:
+    uint8_t FBits = 0;
+};
 
 inline constexpr TModalResult mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO;
 
@@ -152,6 +170,75 @@ public:
     // Removes the entry; a missing one is no error.
     static void DontStartWithWindows(const std::wstring& AName);
     static bool WillStartWithWindows(const std::wstring& AName);
+
+    // ---- System and processes (System.cpp, Processes.cpp, AppFile.cpp) -----------------------
+    // Set when the library starts: the running executable's folder with a trailing "\", its file
+    // name before the first ".", and the "ComSpec" variable ("" when not set).
+    static const std::wstring& AppFolder();
+    static const std::wstring& AppName();
+    static const std::wstring& CommandInterpreter();
+    // "" when the system cannot tell.
+    static std::wstring UserName();
+    static std::wstring ComputerName();
+    // The bytes the program's heap allocator has handed out and not taken back.
+    static uint32_t MemoryUsed();
+    // Clears the list and adds the executable file name of every running process. Raises when
+    // no list is given.
+    static void Processes(TStringList* AProcesses);
+    // A process whose name equals AProcessName, ignoring case the locale's way.
+    static bool IsProcessLoaded(const std::wstring& AProcessName);
+    // The identifier of the first process whose file name equals that of AProcessName (a full
+    // path may be given), ignoring the case of a-z; 0 when none runs.
+    static NativeUInt GetProcessesHandle(const std::wstring& AProcessName);
+    // The processes whose name equals AProcessName as a whole, ignoring the case of a-z.
+    static int32_t ProcessCount(const std::wstring& AProcessName);
+    // A timer owned by the main form (freed with it) that calls its handler on the GUI thread.
+    // Raises when there is no main form.
+    static TTimer& CreateTimer(int32_t AInterval, bool AEnabled, TTimer::TNotifyEvent AOnTimerEvent);
+    // Empties the list; the string list's attached objects go with their lines.
+    static void ClearList(TStringList& AList);
+    static void ClearList(TList& AList);
+    // "major.minor.release.build" of the fixed file version; "" without a version resource.
+    static std::wstring GetAppVersion(const std::wstring& AEXE);
+    static std::wstring GetAppVersion();
+    // The entry's last change in local time (today's offset from UTC), with AFormat or
+    // "yyyy-mm-dd hh:mm:ss" when that is blank; "Okänt" when there is no such entry.
+    static std::wstring GetAppDate(const std::wstring& AEXE, const std::wstring& AFormat);
+    static std::wstring GetAppDate();
+
+    // ---- Shell folders, drives and file types (ShellFolders.cpp, FileTypes.cpp) -------------
+    // The shell folder's path as the system gives it; "" when it cannot be resolved.
+    static std::wstring SpecialFolder(int32_t AFolderID);
+    // Each with a trailing "\" ("\" alone when unresolved).
+    static std::wstring Desktop();
+    static std::wstring MyDocDir();
+    static std::wstring FavDir();
+    static std::wstring StartUpDir();
+    static std::wstring RecentDir();
+    static std::wstring SendToDir();
+    static std::wstring StartMenuDir();
+    static std::wstring DesktopDir();
+    static std::wstring NetHoodDir();
+    static std::wstring FontsDir();
+    static std::wstring TemplateDir();
+    static std::wstring AppDataDir();
+    static std::wstring PrintHoodDir();
+    static std::wstring TmpInternetDir();
+    static std::wstring CookiesDir();
+    static std::wstring HistoryDir();
+    static std::wstring CommonAppData();
+    static std::wstring System();
+    static std::wstring ProgDir();
+    // Counts the drives of the given types and adds their roots ("C:\") to ADrives when given;
+    // the list is not cleared first.
+    static int32_t GetDrives(TStringList* ADrives, TDriveTypes ADriveTypes);
+    // The label of the drive with root ADriveName; "" when it cannot be read.
+    static std::wstring GetVolumeName(const std::wstring& ADriveName);
+    // Replaces the list by the registered extensions, each as "description (.ext)=type" when its
+    // type is registered, else bare; returns their number.
+    static int32_t RegisteredFileTypes(TStringList& AExtensions);
+    // Opens the shell's Properties dialog for the file and returns.
+    static void FilePropertiesDialog(const std::wstring& AFileName);
 
     // ---- Formatting and dates (Format.cpp) ----------------------------------------------------
     // Percentages truncated toward zero; 0 for a total of 0 (or less). The factor scales the

@@ -200,6 +200,38 @@ TEST(FileTimeTest, FileTimesGetTheDaylightSavingRuleOfTheirOwnDate) {
     EXPECT_NEAR((winter.Value - EncodeDateTime(noonJanuary).Value) * 24, winterOffset, 1e-6);
 }
 
+TEST(FileTimeTest, GetAppDateTakesTodaysOffsetNotTheOneOfTheFilesDate) {
+    // The third offset is the host's for now; the file's date lies in the other season.
+    const char* expected = std::getenv("TONELATCH_EXPECT_OFFSETS");
+    if (!expected)
+        GTEST_SKIP() << "run by ctest with a time zone and its offsets";
+    double summerOffset = 0, winterOffset = 0, nowOffset = 0;
+    ASSERT_EQ(std::sscanf(expected, "%lf %lf %lf", &summerOffset, &winterOffset, &nowOffset), 3);
+
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring file =
+        std::wstring(folder) + L"tonelatch-appdate-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    SYSTEMTIME utc{2024, 7, 0, 15, 12, 0, 0, 0};
+    FILETIME written{};
+    SystemTimeToFileTime(&utc, &written);
+    SetFileTime(handle, nullptr, nullptr, &written);
+    CloseHandle(handle);
+
+    const int hour = 12 + static_cast<int>(nowOffset);
+    wchar_t localNoon[32];
+    swprintf(localNoon, 32, L"2024-07-15 %02d:00:00", hour);
+    EXPECT_EQ(TLib::GetAppDate(file, L""), localNoon) << "blank pattern, the offset of today";
+    EXPECT_EQ(TLib::GetAppDate(file, L"  "), localNoon);
+    swprintf(localNoon, 32, L"%02d.00 15", hour);
+    EXPECT_EQ(TLib::GetAppDate(file, L"hh.mm dd"), localNoon) << "minutes after an hour code";
+    EXPECT_EQ(TLib::GetAppDate(file + L"*", L"yyyy"), L"2024") << "wildcards take the first match";
+    DeleteFileW(file.c_str());
+    EXPECT_EQ(TLib::GetAppDate(file, L""), L"Ok\u00e4nt");
+}
+
 TEST(RandomInputTest, DateTexts) {
     TRandomInput random("StringToDate");
     const std::wstring pool = L"0123456789/-.: APMapm\u00A0\uFF11";

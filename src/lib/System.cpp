@@ -1,0 +1,103 @@
+#include "lib/Lib.h"
+
+#include "base/Exception.h"
+#include "base/ExecutablePath.h"
+#include "ui/Form.h"
+
+#include <lmcons.h>
+#include <malloc.h>
+
+namespace {
+
+// The values the library determines once at start; they go when the library ends.
+struct TStartupValues {
+    std::wstring AppFolder;
+    std::wstring AppName;
+    std::wstring CommandInterpreter;
+
+    TStartupValues() {
+        const std::wstring path = RunningExecutablePath();
+        const size_t slash = path.find_last_of(L"\\/");
+        const std::wstring fileName = slash == std::wstring::npos ? path : path.substr(slash + 1);
+        AppFolder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+        if (AppFolder.empty() || AppFolder.back() != L'\\')
+            AppFolder += L'\\';
+        AppName = TLib::CopyTo(fileName, L".");
+        CommandInterpreter = EnvironmentVariable(L"ComSpec");
+    }
+
+    static std::wstring EnvironmentVariable(const wchar_t* AName) {
+        std::wstring value(64, L'\0');
+        for (;;) {
+            const DWORD length =
+                GetEnvironmentVariableW(AName, value.data(), static_cast<DWORD>(value.size()));
+            if (length < value.size()) {
+                value.resize(length);
+                return value;
+            }
+            value.resize(length);
+        }
+    }
+};
+
+const TStartupValues GStartupValues;
+
+} // namespace
+
+const std::wstring& TLib::AppFolder() {
+    return GStartupValues.AppFolder;
+}
+const std::wstring& TLib::AppName() {
+    return GStartupValues.AppName;
+}
+const std::wstring& TLib::CommandInterpreter() {
+    return GStartupValues.CommandInterpreter;
+}
+
+std::wstring TLib::UserName() {
+    wchar_t name[UNLEN + 1];
+    DWORD length = UNLEN + 1;
+    if (!GetUserNameW(name, &length) || length == 0)
+        return L"";
+    // The length counts the terminator.
+    return std::wstring(name, length - 1);
+}
+
+std::wstring TLib::ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(name, &length))
+        return L"";
+    return std::wstring(name, length);
+}
+
+uint32_t TLib::MemoryUsed() {
+    // The C runtime's own heap walk: every block it handed out and has not taken back.
+    uint64_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY)
+            used += entry._size;
+    }
+    return static_cast<uint32_t>(used);
+}
+
+TTimer& TLib::CreateTimer(int32_t AInterval, bool AEnabled, TTimer::TNotifyEvent AOnTimerEvent) {
+    TForm* owner = TForm::MainForm();
+    if (!owner)
+        throw Exception(L"No main form to own the timer");
+    TTimer& timer = owner->Own(std::make_unique<TTimer>());
+    timer.SetInterval(AInterval > 0 ? static_cast<uint32_t>(AInterval) : 0);
+    timer.SetEnabled(AEnabled);
+    timer.SetOnTimer(std::move(AOnTimerEvent));
+    return timer;
+}
+
+void TLib::ClearList(TStringList& AList) {
+    // The list holds its attached objects by counted references: each goes with its line.
+    AList.Clear();
+}
+
+void TLib::ClearList(TList& AList) {
+    AList.clear();
+}

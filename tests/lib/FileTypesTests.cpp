@@ -1,0 +1,125 @@
+// The registered file types of the prefix's classes root, against what Wine's reg.exe lists,
+// with a few extensions of the test's own for the shapes an entry can take.
+#include "base/Handles.h"
+#include "lib/Lib.h"
+#include "support/CommandOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace {
+
+std::wstring FromOem(const std::string& AText) {
+    std::wstring text(AText.size(), L'\0');
+    text.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_OEMCP, 0, AText.data(), static_cast<int>(AText.size()),
+                                                text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The extension subkeys of HKEY_CLASSES_ROOT as "reg query HKCR" lists them.
+std::set<std::wstring> ExtensionsListedByReg() {
+    unsigned long code = 0;
+    const std::wstring output = FromOem(RunAndCapture(L"reg.exe query HKCR", code));
+    const std::wstring prefix = L"HKEY_CLASSES_ROOT\\";
+    std::set<std::wstring> extensions;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos)
+            end = output.size();
+        const std::wstring line = output.substr(start, end - start);
+        start = end + 1;
+        if (line.compare(0, prefix.size(), prefix) == 0 && line.size() > prefix.size() &&
+            line[prefix.size()] == L'.')
+            extensions.insert(line.substr(prefix.size()));
+    }
+    return extensions;
+}
+
+// The extension an entry is about: the entry itself when bare, else the part in parentheses
+// before "=".
+std::wstring ExtensionOf(const std::wstring& AEntry) {
+    if (AEntry.front() == L'.')
+        return AEntry;
+    const size_t equals = AEntry.rfind(L'=');
+    const size_t open = AEntry.rfind(L" (", equals);
+    return AEntry.substr(open + 2, equals - open - 3);
+}
+
+// Class keys of the test's own, removed afterwards.
+class FileTypesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Suffix = std::to_wstring(GetCurrentProcessId());
+        Key(L".tltest-described-" + Suffix, L"Tonelatch.Described." + Suffix);
+        Key(L"Tonelatch.Described." + Suffix, L"Tonelatch test file");
+        Key(L".tltest-undescribed-" + Suffix, L"Tonelatch.Undescribed." + Suffix);
+        Key(L"Tonelatch.Undescribed." + Suffix, std::nullopt);
+        Key(L".tltest-untyped-" + Suffix, std::nullopt);
+        Key(L".tltest-dangling-" + Suffix, L"Tonelatch.Missing." + Suffix);
+        const std::wstring numeric = L".tltest-numeric-" + Suffix;
+        Key(numeric, std::nullopt);
+        const DWORD number = 7;
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, numeric.c_str(), nullptr, REG_DWORD, &number, sizeof number);
+    }
+    void TearDown() override {
+        for (const std::wstring& key : FKeys)
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+    }
+
+    void Key(const std::wstring& AName, const std::optional<std::wstring>& ADefault) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, AName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        const TRegistryKey owned(key);
+        FKeys.push_back(AName);
+        if (ADefault)
+            RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(ADefault->c_str()),
+                           static_cast<DWORD>((ADefault->size() + 1) * sizeof(wchar_t)));
+    }
+
+    std::wstring Suffix;
+
+private:
+    std::vector<std::wstring> FKeys;
+};
+
+TEST_F(FileTypesTest, EveryExtensionRegListsAndNothingElse) {
+    TStringList entries;
+    entries.Add(L"replaced");
+    const int32_t count = TLib::RegisteredFileTypes(entries);
+    EXPECT_EQ(count, entries.Count());
+
+    std::set<std::wstring> ours;
+    for (int i = 0; i < entries.Count(); ++i)
+        ours.insert(ExtensionOf(entries.Strings(i)));
+    EXPECT_EQ(ours, ExtensionsListedByReg());
+    EXPECT_GT(count, 5);
+}
+
+TEST_F(FileTypesTest, EachShapeOfEntry) {
+    TStringList entries;
+    TLib::RegisteredFileTypes(entries);
+    const struct {
+        std::wstring Expected;
+    } rows[] = {
+        {L"Tonelatch test file (.tltest-described-" + Suffix + L")=Tonelatch.Described." + Suffix},
+        {L"Tonelatch.Undescribed." + Suffix + L" (.tltest-undescribed-" + Suffix +
+         L")=Tonelatch.Undescribed." + Suffix},
+        // No type name: the bare extension, not the classes root's own description.
+        {L".tltest-untyped-" + Suffix},
+        {L".tltest-dangling-" + Suffix},
+        {L".tltest-numeric-" + Suffix},
+    };
+    for (const auto& row : rows)
+        EXPECT_NE(entries.IndexOf(row.Expected), -1) << testing::PrintToString(row.Expected);
+    for (int i = 0; i < entries.Count(); ++i)
+        EXPECT_NE(entries.Strings(i).front(), L' ') << testing::PrintToString(entries.Strings(i));
+}
+
+} // namespace
