@@ -3,6 +3,7 @@
 #include "base/Handles.h"
 #include "lib/Lib.h"
 #include "support/CommandOutput.h"
+#include "support/RandomInput.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,52 @@ TEST_F(FileTypesTest, EachShapeOfEntry) {
         EXPECT_NE(entries.IndexOf(row.Expected), -1) << testing::PrintToString(row.Expected);
     for (int i = 0; i < entries.Count(); ++i)
         EXPECT_NE(entries.Strings(i).front(), L' ') << testing::PrintToString(entries.Strings(i));
+}
+
+// Default values of any type and length on the extension and its type: the entry is bare or
+// whole, and nothing raises.
+TEST_F(FileTypesTest, RandomDefaultValues) {
+    TRandomInput random("RegisteredFileTypes");
+    const std::wstring extension = L".tltest-random-" + Suffix, typeName = L"Tonelatch.Random." + Suffix;
+    Key(extension, std::nullopt);
+    Key(typeName, std::nullopt);
+    const DWORD types[] = {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_BINARY, REG_DWORD, REG_NONE};
+    const auto randomValue = [&](const std::wstring& AKey, const std::wstring& AText, std::string& AShown) {
+        RegDeleteKeyValueW(HKEY_CLASSES_ROOT, AKey.c_str(), nullptr);
+        if (random.Below(5) == 0)
+            return;
+        std::string bytes(reinterpret_cast<const char*>(AText.c_str()), (AText.size() + 1) * sizeof(wchar_t));
+        bytes.resize(random.Below(bytes.size() + 3));
+        for (char& byte : bytes) {
+            if (random.Below(8) == 0)
+                byte = static_cast<char>(random.Below(256));
+        }
+        const DWORD type = types[random.Below(std::size(types))];
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, AKey.c_str(), nullptr, type, bytes.data(),
+                        static_cast<DWORD>(bytes.size()));
+        AShown += " type " + std::to_string(type) + " " + TRandomInput::Show(bytes);
+    };
+    while (random.KeepGoing()) {
+        std::string shown;
+        randomValue(extension, typeName, shown);
+        randomValue(typeName, L"Random described", shown);
+        random.Call(shown, [&] {
+            TStringList entries;
+            TLib::RegisteredFileTypes(entries);
+            int found = 0;
+            for (int i = 0; i < entries.Count(); ++i) {
+                const std::wstring& entry = entries.Strings(i);
+                if (entry == extension) {
+                    ++found;
+                } else if (entry.find(L" (" + extension + L")=") != std::wstring::npos) {
+                    ++found;
+                    EXPECT_NE(entry.front(), L' ') << shown;
+                    EXPECT_NE(entry.back(), L'=') << shown;
+                }
+            }
+            EXPECT_EQ(found, 1) << shown;
+        });
+    }
 }
 
 } // namespace
