@@ -2,9 +2,9 @@
 
 #include "base/ExecutablePath.h"
 #include "base/Handles.h"
-#include "base/Locale.h"
 #include "base/TextRules.h"
 #include "base/VersionResource.h"
+#include "lib/CurrentOffset.h"
 
 #include <string>
 
@@ -12,18 +12,6 @@ namespace {
 
 constexpr wchar_t KUnknownDate[] = L"Ok\u00e4nt";
 constexpr wchar_t KDefaultDatePattern[] = L"yyyy-mm-dd hh:mm:ss";
-
-// Minutes to add to UTC for local time as it is now (daylight saving included when in force).
-int64_t CurrentUtcOffsetMinutes() {
-    TIME_ZONE_INFORMATION zone{};
-    const DWORD state = GetTimeZoneInformation(&zone);
-    LONG bias = zone.Bias;
-    if (state == TIME_ZONE_ID_DAYLIGHT)
-        bias += zone.DaylightBias;
-    else if (state == TIME_ZONE_ID_STANDARD)
-        bias += zone.StandardBias;
-    return -static_cast<int64_t>(bias);
-}
 
 } // namespace
 
@@ -50,19 +38,11 @@ std::wstring TLib::GetAppDate(const std::wstring& AEXE, const std::wstring& AFor
     if (find.get() == INVALID_HANDLE_VALUE)
         return KUnknownDate;
 
-    constexpr int64_t KTicksPerMinute = 60LL * 10'000'000LL;
-    ULARGE_INTEGER ticks{};
-    ticks.LowPart = entry.ftLastWriteTime.dwLowDateTime;
-    ticks.HighPart = entry.ftLastWriteTime.dwHighDateTime;
-    const int64_t local = static_cast<int64_t>(ticks.QuadPart) + CurrentUtcOffsetMinutes() * KTicksPerMinute;
-    SYSTEMTIME fields{};
-    FILETIME localTime{};
-    localTime.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(local));
-    localTime.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(local) >> 32);
-    if (local < 0 || !FileTimeToSystemTime(&localTime, &fields))
+    const auto local = LocalWithCurrentOffset(entry.ftLastWriteTime);
+    if (!local)
         return KUnknownDate;
     const std::wstring pattern = TextRules::IsBlank(AFormat) ? KDefaultDatePattern : AFormat;
-    return FormatDateTime(pattern, EncodeDateTime(fields), ProcessFormatSettings());
+    return FormatDateTime(pattern, *local, ProcessFormatSettings());
 }
 
 std::wstring TLib::GetAppDate() {

@@ -15,6 +15,12 @@
 #include "ui/Timer.h"
 
 #include <windows.h>
+// The library's own file functions carry these names; the system's are called by their W names.
+#undef CopyFile
+#undef MoveFile
+#undef DeleteFile
+#undef GetTempFileName
+#undef SetFileAttributes
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +37,12 @@ enum TGeneralVarType { gvtUnknown, gvtInteger, gvtFloat, gvtString, gvtDate };
 
 // A list of untyped references; emptying it frees nothing.
 using TList = std::vector<void*>;
+
+enum TFileType { ftUnknown, ftZip, ftCAB, ftEXE, ftJpeg };
+// How FileMaskExists combines the masks of a list.
+enum TFindOptions { foAny, foAll, foNone };
+// Asked before a folder or subfolder is deleted; false keeps it.
+using TDeleteVerificationFunction = std::function<bool(const std::wstring& APathName, bool AIsFolder)>;
 
 // The ordinals are the system's drive-type codes.
 enum TDriveType { dtUnknown, dtNotMounted, dtRemovable, dtFixed, dtRemote, dtCDRom, dtRamdisk };
@@ -239,6 +251,85 @@ public:
     static int32_t RegisteredFileTypes(TStringList& AExtensions);
     // Opens the shell's Properties dialog for the file and returns.
     static void FilePropertiesDialog(const std::wstring& AFileName);
+
+    // ---- File and folder queries (Files.cpp, FileTimes.cpp) ------------------------------------
+    // A folder argument gets a trailing "\" ("" is the current drive's root). Mask lists hold
+    // masks separated by ";", each used as written. Lists are added to, never cleared. Walks
+    // never enter a linked folder (junction or symbolic link). Nothing here raises.
+    static TFileType FileType(const std::wstring& AFileName);
+    // Any entry (folders too, wildcards allowed); with subfolders, a file matching the name part
+    // anywhere below the folder part.
+    static bool FileExists(const std::wstring& AFileName, bool AIncludeSubFolders = false);
+    static bool FileMaskExists(const std::wstring& AFolder, const std::wstring& AFileMasks,
+                               TFindOptions AFindOptions);
+    // Adds the absolute paths of the folder's subfolders that are neither hidden nor system nor
+    // dot-named; false when the folder cannot be searched.
+    static bool Folders(const std::wstring& AFolder, TStringList& AFolders);
+    // Adds the files mask by mask, then depth first each subfolder's; true when the list holds
+    // anything afterwards.
+    static bool Files(const std::wstring& AFolder, const std::wstring& AFileMask, TStringList& AFiles,
+                      bool AIncludePaths, bool ASubFolders);
+    static uint32_t FileCount(const std::wstring& AFolder, const std::wstring& AFileMask, bool ASubFolders);
+    static uint64_t FileSize(const std::wstring& AFileName);
+    // The sizes of the folder's entries, wrapping at 2^32.
+    static uint32_t FolderSize(const std::wstring& AFolder);
+    static void FolderSize(const std::wstring& AFolder, int32_t& AFiles, int64_t& ASize, bool ASubFolders);
+    // Along "PATH", then AppFolder, then ASearchPath ("," or ";" between folders); an empty
+    // element ends the search. The absolute path, or "".
+    static std::wstring FindFile(const std::wstring& AFileName, const std::wstring& ASearchPath);
+    // "hsdarl", a "-" for each bit that is clear.
+    static std::wstring FileAttr(uint16_t AAttr);
+    // 0xFFFF for a name that does not exist.
+    static uint16_t FileAttr(const std::wstring& AFileName);
+    static bool FileHasAttr(const std::wstring& AFileName, uint16_t AAttr);
+    static bool SetFileAttributes(const std::wstring& AFilename, uint16_t AAttributes);
+    // Local times of the file's stamps; a file that cannot be read leaves them (or gives 0).
+    static void FileDates(const std::wstring& AFileName, TDateTime& ACreationDate, TDateTime& AAccessedDate,
+                          TDateTime& AModifedDate);
+    static TDateTime FileCreationDate(const std::wstring& AFileName);
+    static TDateTime FileAccessTime(const std::wstring& AFileName);
+    static TDateTime FileModifiedTime(const std::wstring& AFileName);
+    // The entry's last change with today's offset from UTC; 0 when not found.
+    static TDateTime DirectoryDate(const std::wstring& ADirectoryName);
+    // One stamp each, the value taken as local time with today's offset; false when the file
+    // cannot be opened exclusively or the date cannot be held.
+    static bool SetFileCreationDateTime(const std::wstring& AFileName, TDateTime ANewDateTime);
+    static bool SetFileAccessDateTime(const std::wstring& AFileName, TDateTime ANewDateTime);
+    static bool SetFileDateTime(const std::wstring& AFileName, TDateTime ANewDateTime);
+
+    // ---- Copy, move, delete and temporary files (FileCopy.cpp, FileDelete.cpp, TempFiles.cpp)
+    // Copies the content; the destination appears under its name only when complete. False when
+    // the source is missing or the copy failed; raises when an existing destination cannot be
+    // replaced or is no plain file.
+    static bool CopyFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName);
+    static bool CopyFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder,
+                           bool ASubFolders);
+    static bool CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder);
+    // Copy, then delete the source; the source stays when the copy failed.
+    static bool MoveFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName);
+    static bool MoveFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder);
+    static bool MoveFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder);
+    // Through the shell, to the Recycle Bin where the drive has one; a folder goes with its
+    // content, a mask takes every match. A link is removed itself, never what it leads to.
+    static bool DeleteFile(const std::wstring& ASourceFileName);
+    static bool DeleteFiles(const std::wstring& AFolder, const std::wstring& AFileMask, bool ASubFolders);
+    static bool DeleteFolder(const std::wstring& ASourceFolder, bool ASubFolders);
+    static bool DeleteFolder(const std::wstring& ASourceFolder, bool ASubFolders,
+                             const TDeleteVerificationFunction& ACallBack);
+    static bool DeleteFolderContent(const std::wstring& ASourceFolder, bool ASubFolders,
+                                    const TDeleteVerificationFunction& ACallBack);
+    static bool DeleteFolderContent(const std::wstring& ASourceFolder, bool ASubFolders);
+    static bool DeleteFileList(const TStringList& ASourceFiles);
+    static bool DummyDeleteCallback(const std::wstring& APathName, bool AIsFolder);
+    static bool DeleteFileRB(const std::wstring& AFileName);
+    static bool DeleteFileRB(const std::wstring& AFileName, std::wstring& ARecycleBinFileName);
+    // A new empty file "<guid>.<ext>" (lower case) in APath or the temporary folder; with
+    // ADelete only its name. Raises when the file cannot be created.
+    static std::wstring GetTempFileName(const std::wstring& APath, const std::wstring& AExt, bool ADelete);
+    static std::wstring GetTempDirectory();
+    // Tries to open the file for writing without sharing until it works or the time is up.
+    static bool WaitForExclusiveFileAccess(const std::wstring& AFileName, uint32_t ATimeOut);
+    static bool WaitForExclusiveFolderAccess(const std::wstring& AFolderName);
 
     // ---- Formatting and dates (Format.cpp) ----------------------------------------------------
     // Percentages truncated toward zero; 0 for a total of 0 (or less). The factor scales the

@@ -1,0 +1,210 @@
+#include "lib/Lib.h"
+
+#include "base/Exception.h"
+#include "base/Handles.h"
+#include "lib/CommandQuoting.h"
+#include "lib/FileSystem.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr DWORD KCopierTimeOut = 600000;
+
+bool Exists(const std::wstring& APath) {
+    return GetFileAttributesW(APath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Copies the content to ATarget, a new file that no one else may open meanwhile; true only when
+// every byte up to the source's end arrived.
+bool StreamContent(const std::wstring& ASource, const std::wstring& ATarget) {
+    const TUniqueHandle source(CreateFileW(ASource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (source.get() == INVALID_HANDLE_VALUE)
+        return false;
+    const TUniqueHandle target(CreateFileW(ATarget.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (target.get() == INVALID_HANDLE_VALUE)
+        return false;
+    constexpr DWORD KChunk = 1u << 20;
+    const auto buffer = std::make_unique<char[]>(KChunk);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(source.get(), buffer.get(), KChunk, &read, nullptr))
+            return false;
+        if (read == 0)
+            return true; // the end of the source
+        DWORD written = 0;
+        if (!WriteFile(target.get(), buffer.get(), read, &written, nullptr) || written != read)
+            return false;
+    }
+}
+
+// A name beside APath that no one uses: the copy is made under it and renamed when complete.
+std::wstring PartialNameFor(const std::wstring& APath) {
+    return APath + L"." + TLib::CreateGUIDAsString() + L".partial";
+}
+
+// Moves the finished copy into place, replacing a plain file of that name through the Recycle
+// Bin. Raises when the old file stays.
+bool PutInPlace(const std::wstring& ACopy, const std::wstring& ADestination) {
+    if (Exists(ADestination) && !TLib::DeleteFile(ADestination)) {
+        DeleteFileW(ACopy.c_str());
+        throw Exception(L"rCopyFile: Destination file exists: " + ADestination);
+    }
+    if (MoveFileExW(ACopy.c_str(), ADestination.c_str(), 0))
+        return true;
+    DeleteFileW(ACopy.c_str());
+    return false;
+}
+
+// The outside copier for a source that cannot be opened here. It copies into a fresh folder of
+// its own inside the destination folder, so nothing else there is ever replaced or deleted (the
+// source included, when it lives in the destination folder); the copy counts when its size is
+// the source's.
+bool CopyWithOutsideCopier(const std::wstring& ASource, const std::wstring& ADestination) {
+    const std::wstring copier = TLib::FindFile(L"hobocopy.exe", L"");
+    const std::wstring interpreter = TLib::FindFile(L"cmd.exe", L"");
+    if (copier.empty() || interpreter.empty())
+        return false;
+    const std::wstring sourceFolder = WithBackslash(FolderPartOf(ExpandedPath(ASource)));
+    const std::wstring sourceName = NamePartOf(ASource);
+    const std::wstring destinationFolder = WithBackslash(FolderPartOf(ExpandedPath(ADestination)));
+    const std::wstring staging = destinationFolder + TLib::CreateGUIDAsString() + L".copying\\";
+    if (!CreateDirectoryW(staging.c_str(), nullptr))
+        return false;
+    const std::wstring staged = staging + sourceName;
+
+    const std::wstring command = QuoteArgument(copier) + L" " + QuoteArgument(sourceFolder) + L" " +
+                                 QuoteArgument(staging) + L" " + QuoteArgument(sourceName);
+    TLib::ExecuteApp(QuoteArgument(interpreter), L"/d /v:off /s /c \"" + LiteralForCmd(command) + L"\"",
+                     destinationFolder, false, true, KCopierTimeOut);
+
+    bool copied = false;
+    const DWORD attributes = GetFileAttributesW(staged.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !IsDirectory(attributes) &&
+        TLib::FileSize(staged) == TLib::FileSize(ASource)) {
+        SetFileAttributesW(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
+        try {
+            if (Exists(ADestination) && !TLib::DeleteFile(ADestination))
+                throw Exception(L"rCopyFile: Destination file exists: " + ADestination);
+            if (!MoveFileExW(staged.c_str(), ADestination.c_str(), 0))
+                throw Exception(L"Hobocopy: Failed to rename target file: " + staged);
+        } catch (...) {
+            DeleteFileW(staged.c_str());
+            RemoveDirectoryW(staging.c_str());
+            throw;
+        }
+        copied = true;
+    }
+    DeleteFileW(staged.c_str());
+    RemoveDirectoryW(staging.c_str());
+    return copied;
+}
+
+void ReportCopy(bool ACopied, const std::wstring& ASource, const std::wstring& ADestination) {
+    const std::wstring line =
+        (ACopied ? L"TLib.CopyFile: " : L"TLib.CopyFile: Failed! ") + ASource + L" -> " + ADestination;
+    OutputDebugStringW(line.c_str());
+}
+
+bool CopyAndReport(const std::wstring& ASource, const std::wstring& ADestination) {
+    const DWORD sourceAttributes = GetFileAttributesW(ASource.c_str());
+    // A mask or a folder is no file to copy; and a copy onto the source itself would be no copy.
+    if (HasWildcards(ASource) || sourceAttributes == INVALID_FILE_ATTRIBUTES ||
+        IsDirectory(sourceAttributes) || (Exists(ADestination) && SameFile(ASource, ADestination)))
+        return false;
+
+    const std::wstring partial = PartialNameFor(ADestination);
+    bool streamed = false;
+    try {
+        streamed = StreamContent(ASource, partial);
+    } catch (...) {
+        streamed = false;
+    }
+    if (streamed)
+        return PutInPlace(partial, ADestination);
+    DeleteFileW(partial.c_str());
+    return CopyWithOutsideCopier(ASource, ADestination);
+}
+
+// The folder and every file and subfolder below it that a copy takes: hidden and system
+// subfolders, dot-named entries and links stay behind.
+bool CopyTree(const std::wstring& ASource, const std::wstring& ADestination, bool ASubFolders) {
+    if (!ForceFolders(ADestination))
+        return false;
+    TStringList files;
+    TLib::Files(ASource, L"*.*", files, true, false);
+    for (int i = 0; i < files.Count(); ++i) {
+        if (!TLib::CopyFile(files.Strings(i), WithBackslash(ADestination) + NamePartOf(files.Strings(i))))
+            return false;
+    }
+    if (!ASubFolders)
+        return true;
+    TStringList folders;
+    TLib::Folders(ASource, folders);
+    for (int i = 0; i < folders.Count(); ++i) {
+        const std::wstring& folder = folders.Strings(i);
+        if (IsLink(GetFileAttributesW(folder.c_str())))
+            continue;
+        const std::wstring name = NamePartOf(folder);
+        if (!CopyTree(WithBackslash(ASource) + name, WithBackslash(ADestination) + name, true))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TLib::CopyFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName) {
+    if (!FileExists(ASourceFileName, false))
+        return false;
+    const DWORD destination = GetFileAttributesW(ADestinationFileName.c_str());
+    if (HasWildcards(ADestinationFileName) ||
+        (destination != INVALID_FILE_ATTRIBUTES && IsDirectory(destination)))
+        throw Exception(L"rCopyFile: Destination is a folder or a mask: " + ADestinationFileName);
+    const bool copied = CopyAndReport(ASourceFileName, ADestinationFileName);
+    ReportCopy(copied, ASourceFileName, ADestinationFileName);
+    return copied;
+}
+
+bool TLib::MoveFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName) {
+    return CopyFile(ASourceFileName, ADestinationFileName) && DeleteFile(ASourceFileName);
+}
+
+bool TLib::CopyFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder,
+                      bool ASubFolders) {
+    const DWORD source = GetFileAttributesW(ASourceFolder.c_str());
+    if (source == INVALID_FILE_ATTRIBUTES || !IsDirectory(source))
+        return false;
+    return CopyTree(ASourceFolder, ADestinationFolder, ASubFolders);
+}
+
+bool TLib::MoveFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder) {
+    return CopyFolder(ASourceFolder, ADestinationFolder, true) && DeleteFolder(ASourceFolder, true);
+}
+
+bool TLib::CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder) {
+    if (ASourceFiles.IsEmpty())
+        return true;
+    const std::wstring base = FolderPartOf(ASourceFiles.Strings(0));
+    const std::wstring destination = WithBackslash(ADestinationFolder);
+    for (int i = 0; i < ASourceFiles.Count(); ++i) {
+        const std::wstring& source = ASourceFiles.Strings(i);
+        // Every entry keeps its place relative to the first one's folder; one outside it has no
+        // place under the destination.
+        if (source.size() < base.size() ||
+            CompareStringOrdinal(source.c_str(), static_cast<int>(base.size()), base.c_str(),
+                                 static_cast<int>(base.size()), TRUE) != CSTR_EQUAL)
+            return false;
+        const std::wstring target = destination + source.substr(base.size());
+        if (!ForceFolders(FolderPartOf(target)) || !CopyFile(source, target))
+            return false;
+    }
+    return true;
+}
+
+bool TLib::MoveFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder) {
+    return CopyFileList(ASourceFiles, ADestinationFolder) && DeleteFileList(ASourceFiles);
+}

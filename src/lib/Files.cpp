@@ -1,0 +1,235 @@
+#include "lib/Lib.h"
+
+#include "base/TextRules.h"
+#include "lib/FileSystem.h"
+
+#include <vector>
+
+namespace {
+
+bool IsDotName(const WIN32_FIND_DATAW& AEntry) {
+    return AEntry.cFileName[0] == L'.';
+}
+
+struct TSubfolder {
+    std::wstring Path;
+    DWORD Attributes;
+};
+
+// The subfolders that Folders lists, with their attributes so that walks can pass links by.
+bool SubfoldersOf(const std::wstring& AFolder, std::vector<TSubfolder>& ASubfolders) {
+    const std::wstring folder = WithBackslash(AFolder);
+    bool any = false;
+    const bool searched = ForEachEntry(
+        folder + L"*.*", TEntryFilter::FoldersAndPlainFiles, [&](const WIN32_FIND_DATAW& AEntry) {
+            any = true;
+            if (IsDirectory(AEntry.dwFileAttributes) && !IsDotName(AEntry))
+                ASubfolders.push_back({ExpandedPath(folder + AEntry.cFileName), AEntry.dwFileAttributes});
+            return true;
+        });
+    return searched && any;
+}
+
+// The folders a walk enters below AFolder: its subfolders but links, in order.
+std::vector<std::wstring> WalkableSubfolders(const std::wstring& AFolder) {
+    std::vector<TSubfolder> subfolders;
+    SubfoldersOf(AFolder, subfolders);
+    std::vector<std::wstring> paths;
+    for (TSubfolder& subfolder : subfolders) {
+        if (!IsLink(subfolder.Attributes))
+            paths.push_back(std::move(subfolder.Path));
+    }
+    return paths;
+}
+
+// Calls AVisit for AFolder and then, depth first, for every folder below it that a walk enters.
+// The pending folders are kept on a list of our own, so a deep tree costs no stack.
+template <typename TVisit> void WalkFolders(const std::wstring& AFolder, bool ASubFolders, TVisit AVisit) {
+    AVisit(AFolder);
+    if (!ASubFolders)
+        return;
+    struct TLevel {
+        std::vector<std::wstring> Folders;
+        size_t Next = 0;
+    };
+    std::vector<TLevel> levels;
+    levels.push_back({WalkableSubfolders(AFolder)});
+    while (!levels.empty()) {
+        TLevel& level = levels.back();
+        if (level.Next == level.Folders.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const std::wstring folder = std::move(level.Folders[level.Next++]);
+        AVisit(folder);
+        levels.push_back({WalkableSubfolders(folder)});
+    }
+}
+
+// The files of one folder for the masks of the list, in mask order.
+void AddFilesOf(const std::wstring& AFolder, const std::wstring& AFileMask, TStringList& AFiles,
+                bool AIncludePaths) {
+    const std::wstring folder = WithBackslash(AFolder);
+    std::wstring masks = AFileMask;
+    while (TLib::NotEmpty(Variant(masks))) {
+        const std::wstring mask = TLib::CutTo(masks, L";");
+        ForEachEntry(folder + mask, TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
+            if (!IsDirectory(AEntry.dwFileAttributes) && !IsDotName(AEntry))
+                AFiles.Add(AIncludePaths ? folder + AEntry.cFileName : std::wstring(AEntry.cFileName));
+            return true;
+        });
+    }
+}
+
+std::wstring ExtensionOf(const std::wstring& AFileName) {
+    const std::wstring name = NamePartOf(AFileName);
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? L"" : name.substr(dot);
+}
+
+} // namespace
+
+TFileType TLib::FileType(const std::wstring& AFileName) {
+    static const struct {
+        TFileType Type;
+        const wchar_t* Extension;
+    } KExtensions[] = {
+        {ftUnknown, L""}, {ftZip, L".zip"}, {ftCAB, L".cab"}, {ftEXE, L".exe"}, {ftJpeg, L".jpg"}};
+    const std::wstring extension = ExtensionOf(AFileName);
+    for (const auto& known : KExtensions) {
+        if (TextRules::SameTextAscii(extension, known.Extension))
+            return known.Type;
+    }
+    return ftUnknown;
+}
+
+bool TLib::FileExists(const std::wstring& AFileName, bool AIncludeSubFolders) {
+    if (!AIncludeSubFolders)
+        return ForEachEntry(AFileName, TEntryFilter::AllEntries,
+                            [](const WIN32_FIND_DATAW&) { return false; });
+    TStringList files;
+    return Files(FolderPartOf(AFileName), NamePartOf(AFileName), files, true, true);
+}
+
+bool TLib::FileMaskExists(const std::wstring& AFolder, const std::wstring& AFileMasks,
+                          TFindOptions AFindOptions) {
+    const std::wstring folder = WithBackslash(AFolder);
+    std::wstring masks = AFileMasks;
+    do {
+        const std::wstring mask = CutTo(masks, L";");
+        bool found = false;
+        ForEachEntry(folder + mask, TEntryFilter::AllButHidden, [&](const WIN32_FIND_DATAW& AEntry) {
+            found = !IsDotName(AEntry);
+            return !found;
+        });
+        if (AFindOptions == foAny && found)
+            return true;
+        if (AFindOptions == foAll && !found)
+            return false;
+        if (AFindOptions == foNone && found)
+            return false;
+    } while (NotEmpty(Variant(masks)));
+    return AFindOptions != foAny;
+}
+
+bool TLib::Folders(const std::wstring& AFolder, TStringList& AFolders) {
+    std::vector<TSubfolder> subfolders;
+    const bool found = SubfoldersOf(AFolder, subfolders);
+    for (TSubfolder& subfolder : subfolders)
+        AFolders.Add(std::move(subfolder.Path));
+    return found;
+}
+
+bool TLib::Files(const std::wstring& AFolder, const std::wstring& AFileMask, TStringList& AFiles,
+                 bool AIncludePaths, bool ASubFolders) {
+    WalkFolders(AFolder, ASubFolders,
+                [&](const std::wstring& AEach) { AddFilesOf(AEach, AFileMask, AFiles, AIncludePaths); });
+    return AFiles.Count() > 0;
+}
+
+uint32_t TLib::FileCount(const std::wstring& AFolder, const std::wstring& AFileMask, bool ASubFolders) {
+    TStringList files;
+    return Files(AFolder, AFileMask, files, false, ASubFolders) ? static_cast<uint32_t>(files.Count()) : 0;
+}
+
+uint64_t TLib::FileSize(const std::wstring& AFileName) {
+    uint64_t size = 0;
+    ForEachEntry(AFileName, TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
+        size = EntrySize(AEntry);
+        return false;
+    });
+    return size;
+}
+
+uint32_t TLib::FolderSize(const std::wstring& AFolder) {
+    uint32_t size = 0;
+    ForEachEntry(WithBackslash(AFolder) + L"*.*", TEntryFilter::AllEntries,
+                 [&](const WIN32_FIND_DATAW& AEntry) {
+                     size += AEntry.nFileSizeLow; // wraps at 2^32 by design
+                     return true;
+                 });
+    return size;
+}
+
+void TLib::FolderSize(const std::wstring& AFolder, int32_t& AFiles, int64_t& ASize, bool ASubFolders) {
+    AFiles = 0;
+    ASize = 0;
+    std::vector<std::wstring> pending{AFolder};
+    while (!pending.empty()) {
+        const std::wstring folder = WithBackslash(pending.back());
+        pending.pop_back();
+        ForEachEntry(folder + L"*.*", TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
+            if (!IsDirectory(AEntry.dwFileAttributes)) {
+                ++AFiles;
+                ASize += static_cast<int64_t>(EntrySize(AEntry));
+            } else if (ASubFolders && !IsDotName(AEntry) && !IsLink(AEntry.dwFileAttributes)) {
+                pending.push_back(folder + AEntry.cFileName);
+            }
+            return true;
+        });
+    }
+}
+
+std::wstring TLib::FindFile(const std::wstring& AFileName, const std::wstring& ASearchPath) {
+    wchar_t ignored = 0;
+    std::wstring path(GetEnvironmentVariableW(L"PATH", &ignored, 0), L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    std::wstring folders = path + L";" + AppFolder() + L";" + ASearchPath;
+    for (wchar_t& unit : folders) {
+        if (unit == L',')
+            unit = L';';
+    }
+    for (;;) {
+        const std::wstring folder = CutTo(folders, L";");
+        if (!NotEmpty(Variant(folder)))
+            return L"";
+        const std::wstring candidate = WithBackslash(folder) + AFileName;
+        if (FileExists(candidate, false))
+            return ExpandedPath(candidate);
+    }
+}
+
+std::wstring TLib::FileAttr(uint16_t AAttr) {
+    static const struct {
+        uint16_t Bit;
+        wchar_t Letter;
+    } KLetters[] = {{FILE_ATTRIBUTE_HIDDEN, L'h'},    {FILE_ATTRIBUTE_SYSTEM, L's'},
+                    {FILE_ATTRIBUTE_DIRECTORY, L'd'}, {FILE_ATTRIBUTE_ARCHIVE, L'a'},
+                    {FILE_ATTRIBUTE_READONLY, L'r'},  {FILE_ATTRIBUTE_REPARSE_POINT, L'l'}};
+    std::wstring text;
+    for (const auto& letter : KLetters)
+        text += (AAttr & letter.Bit) ? letter.Letter : L'-';
+    return text;
+}
+
+uint16_t TLib::FileAttr(const std::wstring& AFileName) {
+    return static_cast<uint16_t>(GetFileAttributesW(AFileName.c_str()) & 0xFFFF);
+}
+
+bool TLib::FileHasAttr(const std::wstring& AFileName, uint16_t AAttr) {
+    return (FileAttr(AFileName) & AAttr) != 0;
+}
+
+bool TLib::SetFileAttributes(const std::wstring& AFilename, uint16_t AAttributes) {
+    return SetFileAttributesW(AFilename.c_str(), AAttributes) != FALSE;
+}

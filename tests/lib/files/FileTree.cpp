@@ -1,0 +1,148 @@
+#include "lib/files/FileTree.h"
+
+#include <vector>
+
+TFileTree::TFileTree(const std::wstring& AName) {
+    static int counter = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    FRoot = std::wstring(temp) + L"tonelatch-" + AName + L"-" + std::to_wstring(GetCurrentProcessId()) +
+            L"-" + std::to_wstring(++counter) + L"\\";
+    Remove(FRoot);
+    CreateDirectoryW(FRoot.c_str(), nullptr);
+}
+
+TFileTree::~TFileTree() {
+    Remove(FRoot);
+}
+
+std::wstring TFileTree::Folder(const std::wstring& ARelative, DWORD AAttributes) const {
+    std::wstring path = FRoot;
+    size_t start = 0;
+    while (start < ARelative.size()) {
+        size_t end = ARelative.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = ARelative.size();
+        path += ARelative.substr(start, end - start) + L"\\";
+        CreateDirectoryW(path.c_str(), nullptr);
+        start = end + 1;
+    }
+    if (AAttributes)
+        SetFileAttributesW(path.c_str(), AAttributes);
+    return path;
+}
+
+std::wstring TFileTree::File(const std::wstring& ARelative, const std::string& AContent,
+                             DWORD AAttributes) const {
+    const size_t slash = ARelative.rfind(L'\\');
+    if (slash != std::wstring::npos)
+        Folder(ARelative.substr(0, slash));
+    const std::wstring path = FRoot + ARelative;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, AContent.data(), static_cast<DWORD>(AContent.size()), &written, nullptr);
+    CloseHandle(file);
+    if (AAttributes)
+        SetFileAttributesW(path.c_str(), AAttributes);
+    return path;
+}
+
+std::string TFileTree::Read(const std::wstring& APath) {
+    const HANDLE file = CreateFileW(APath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<unreadable>";
+    std::string content;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read)
+        content.append(buffer, read);
+    CloseHandle(file);
+    return content;
+}
+
+bool TFileTree::Exists(const std::wstring& APath) {
+    return GetFileAttributesW(APath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void TFileTree::Remove(const std::wstring& APath) {
+    std::wstring path = APath;
+    while (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    SetFileAttributesW(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                         FILE_ATTRIBUTE_SYSTEM));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(path.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
+        std::vector<std::wstring> names;
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name != L"." && name != L"..")
+                    names.push_back(name);
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+        }
+        for (const std::wstring& name : names)
+            Remove(path + L"\\" + name);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+bool HiddenAttributesSurvive(const TFileTree& ATree) {
+    const std::wstring probe =
+        ATree.File(L"attribute-probe", "", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    const DWORD attributes = GetFileAttributesW(probe.c_str());
+    SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(probe.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) &&
+           (attributes & FILE_ATTRIBUTE_SYSTEM);
+}
+
+TLockedFile::TLockedFile(const std::wstring& AFileName, bool AOneRange) {
+    static int counter = 0;
+    const std::wstring suffix = std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    const std::wstring readyName = L"Local\\TonelatchLockReady-" + suffix;
+    FReleaseName = L"Local\\TonelatchLockRelease-" + suffix;
+    FReady = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+    FRelease = CreateEventW(nullptr, TRUE, FALSE, FReleaseName.c_str());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program = self;
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"lock_child.exe";
+    std::wstring commandLine = L"\"" + program + L"\" \"" + AFileName + L"\" " + readyName + L" " +
+                               FReleaseName + (AOneRange ? L" range" : L"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &process))
+        return;
+    CloseHandle(process.hThread);
+    FProcess = process.hProcess;
+    const HANDLE either[2] = {FReady, FProcess};
+    FHeld = WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+}
+
+void TLockedFile::Release() {
+    if (FRelease)
+        SetEvent(FRelease);
+    if (FProcess)
+        WaitForSingleObject(FProcess, 30000);
+    FHeld = false;
+}
+
+TLockedFile::~TLockedFile() {
+    Release();
+    for (HANDLE handle : {FProcess, FReady, FRelease}) {
+        if (handle)
+            CloseHandle(handle);
+    }
+}
