@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Folder trees with links in them, made with the host's own symbolic links (Wine cannot make one
 # itself): Wine shows a link to a folder as a folder with the reparse-point bit.
-#   tools/link-trees.sh DIR      makes DIR/walk, DIR/copy and DIR/delete, each beside an outside
-#                                folder that its links lead to
+#   tools/link-trees.sh DIR      makes DIR/walk, DIR/copy, DIR/delete and DIR/shell, each beside
+#                                an outside folder that its links lead to
 # Each tree:
 #   tree/file.txt
 #   tree/sub/inner.txt
 #   tree/sub/out   -> ../../outside    (a link out of the tree)
+#   tree/sub/void  -> ../../outside/empty
 #   tree/back      -> sub              (a link back into the tree)
 #   outside/keep.txt
+#   outside/empty/
 set -euo pipefail
 root=$1
 rm -rf "$root"
-for name in walk copy delete; do
+for name in walk copy delete shell; do
   base=$root/$name
-  mkdir -p "$base/tree/sub" "$base/outside"
+  mkdir -p "$base/tree/sub" "$base/outside/empty"
   printf 'file' >"$base/tree/file.txt"
   printf 'inner' >"$base/tree/sub/inner.txt"
   printf 'keep' >"$base/outside/keep.txt"
   ln -s ../../outside "$base/tree/sub/out"
+  ln -s ../../outside/empty "$base/tree/sub/void"
   ln -s sub "$base/tree/back"
 done

@@ -2,7 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
-#include "lib/CommandQuoting.h"
+#include "lib/CommandInterpreter.h"
 #include "lib/FileSystem.h"
 
 #include <memory>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD KCopierTimeOut = 600000;
+constexpr int32_t KCopierTimeOut = 600000;
 
 bool Exists(const std::wstring& APath) {
     return GetFileAttributesW(APath.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -76,10 +76,8 @@ bool CopyWithOutsideCopier(const std::wstring& ASource, const std::wstring& ADes
         return false;
     const std::wstring staged = staging + sourceName;
 
-    const std::wstring command = QuoteArgument(copier) + L" " + QuoteArgument(sourceFolder) + L" " +
-                                 QuoteArgument(staging) + L" " + QuoteArgument(sourceName);
-    TLib::ExecuteApp(QuoteArgument(interpreter), L"/d /v:off /s /c \"" + LiteralForCmd(command) + L"\"",
-                     destinationFolder, false, true, KCopierTimeOut);
+    RunThroughCommandInterpreter(interpreter, {copier, sourceFolder, staging, sourceName}, destinationFolder,
+                                 KCopierTimeOut);
 
     bool copied = false;
     const DWORD attributes = GetFileAttributesW(staged.c_str());

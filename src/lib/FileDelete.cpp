@@ -12,36 +12,40 @@ constexpr FILEOP_FLAGS KRecycleSilently = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | F
 
 // Links in the way of a shell deletion are removed first, themselves only: the shell's own walk
 // might otherwise follow one out of the tree. A name that is a link goes the same way.
-// Returns true when the name was a link and is handled.
-bool ClearLinks(const std::wstring& APath) {
+enum class TLinks { None, NameWasLink, Blocked };
+
+TLinks ClearLinks(const std::wstring& APath) {
     if (HasWildcards(APath)) {
         const std::wstring folder = FolderPartOf(APath);
+        bool cleared = true;
         ForEachEntry(APath, TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
             if (AEntry.cFileName[0] == L'.')
                 return true;
             if (IsLink(AEntry.dwFileAttributes))
-                RemoveLink(folder + AEntry.cFileName, AEntry.dwFileAttributes);
+                cleared = RemoveLink(folder + AEntry.cFileName, AEntry.dwFileAttributes) && cleared;
             else if (IsDirectory(AEntry.dwFileAttributes))
-                RemoveLinksWithin(folder + AEntry.cFileName);
+                cleared = RemoveLinksWithin(folder + AEntry.cFileName) && cleared;
             return true;
         });
-        return false;
+        return cleared ? TLinks::None : TLinks::Blocked;
     }
     const DWORD attributes = GetFileAttributesW(APath.c_str());
-    if (IsLink(attributes)) {
-        RemoveLink(APath, attributes);
-        return true;
-    }
-    if (attributes != INVALID_FILE_ATTRIBUTES && IsDirectory(attributes))
-        RemoveLinksWithin(APath);
-    return false;
+    if (IsLink(attributes))
+        return RemoveLink(APath, attributes) ? TLinks::NameWasLink : TLinks::Blocked;
+    if (attributes != INVALID_FILE_ATTRIBUTES && IsDirectory(attributes) && !RemoveLinksWithin(APath))
+        return TLinks::Blocked;
+    return TLinks::None;
 }
 
 // The shell's delete of one name (a folder with its content, every match of a mask) to the
-// Recycle Bin, silently. The request holds the whole expanded name, however long.
+// Recycle Bin, silently. The request holds the whole expanded name, however long. A link that
+// cannot be taken out of the way stops it: the shell is not given a tree it could leave by it.
 bool ShellDelete(const std::wstring& AName) {
-    if (ClearLinks(AName))
-        return true;
+    switch (ClearLinks(AName)) {
+    case TLinks::NameWasLink: return true;
+    case TLinks::Blocked: return false;
+    case TLinks::None: break;
+    }
     const std::wstring expanded = ExpandedPath(AName);
     std::vector<wchar_t> from(expanded.begin(), expanded.end());
     from.resize(from.size() + 2, L'\0');

@@ -109,10 +109,25 @@ bool SameFile(const std::wstring& A, const std::wstring& B) {
 bool RemoveLink(const std::wstring& APath, DWORD AAttributes) {
     if (AAttributes & FILE_ATTRIBUTE_READONLY)
         SetFileAttributesW(APath.c_str(), AAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    return IsDirectory(AAttributes) ? RemoveDirectoryW(APath.c_str()) : DeleteFileW(APath.c_str());
+    // Opened as the link itself, never as what it leads to, and deleted when closed.
+    const TUniqueHandle link(
+        CreateFileW(APath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (link.get() == INVALID_HANDLE_VALUE)
+        return false;
+    // Some systems (Wine) open what the link leads to even when asked for the link: deleting
+    // through that handle would delete the target. Only a handle on the link itself goes on.
+    FILE_ATTRIBUTE_TAG_INFO opened{};
+    if (!GetFileInformationByHandleEx(link.get(), FileAttributeTagInfo, &opened, sizeof opened) ||
+        !(opened.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || opened.ReparseTag == 0)
+        return false;
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(link.get(), FileDispositionInfo, &disposition, sizeof disposition) !=
+           FALSE;
 }
 
-void RemoveLinksWithin(const std::wstring& AFolder) {
+bool RemoveLinksWithin(const std::wstring& AFolder) {
+    bool removed = true;
     std::vector<std::wstring> pending{WithBackslash(AFolder)};
     while (!pending.empty()) {
         const std::wstring folder = std::move(pending.back());
@@ -122,10 +137,11 @@ void RemoveLinksWithin(const std::wstring& AFolder) {
             if (name == L"." || name == L"..")
                 return true;
             if (IsLink(AEntry.dwFileAttributes))
-                RemoveLink(folder + name, AEntry.dwFileAttributes);
+                removed = RemoveLink(folder + name, AEntry.dwFileAttributes) && removed;
             else if (IsDirectory(AEntry.dwFileAttributes))
                 pending.push_back(folder + name + L"\\");
             return true;
         });
     }
+    return removed;
 }

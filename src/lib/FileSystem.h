@@ -46,7 +46,8 @@ bool ForceFolders(const std::wstring& AFolder);
 bool SameFile(const std::wstring& A, const std::wstring& B);
 
 // Removes every link inside the folder's tree (the links themselves, never what they lead to),
-// so that a deletion of the tree cannot reach beyond it.
-void RemoveLinksWithin(const std::wstring& AFolder);
-// Removes one link itself.
+// so that a deletion of the tree cannot reach beyond it; false when one of them stays.
+bool RemoveLinksWithin(const std::wstring& AFolder);
+// Removes one link itself; false when the system will not (Wine cannot remove a link to a
+// folder, for one).
 bool RemoveLink(const std::wstring& APath, DWORD AAttributes);

@@ -1,5 +1,6 @@
 // The read side of the file functions on Wine's real file system, in trees of the tests' own.
 #include "lib/files/FileTree.h"
+#include "support/RandomInput.h"
 #include "lib/Lib.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,34 @@ TEST(LinkTreeTest, WalksPassLinksBy) {
     TStringList folders;
     TLib::Folders(tree, folders);
     EXPECT_EQ(folders.Count(), 2) << "the listing itself names the link";
+}
+
+} // namespace
+
+namespace {
+
+// Random mask lists and names: every file listed exists under the name given, and nothing raises.
+TEST(RandomInputTest, MaskListsAndNames) {
+    const TFileTree tree(L"random-masks");
+    for (const wchar_t* name :
+         {L"a.txt", L"b c.log", L".dot", L"\u00e5\u00e4.TXT", L"x;y.dat", L"sub\\d.txt"})
+        tree.File(name);
+    TRandomInput random("Files");
+    const std::wstring pool = L"*?.;, abtxTX\\:\u00e5/\"<>|";
+    while (random.KeepGoing()) {
+        std::wstring masks(random.Below(14), L' ');
+        for (wchar_t& unit : masks)
+            unit = pool[random.Below(pool.size())];
+        random.Call(TRandomInput::Show(masks), [&] {
+            TStringList files;
+            TLib::Files(tree.Path(), masks, files, true, random.Below(2) == 1);
+            for (int i = 0; i < files.Count(); ++i)
+                EXPECT_TRUE(TLib::FileExists(files.Strings(i))) << TRandomInput::Show(files.Strings(i));
+            TLib::FileMaskExists(tree.Path(), masks, static_cast<TFindOptions>(random.Below(3)));
+            TLib::FileType(masks);
+            TLib::FindFile(masks, tree.Path());
+        });
+    }
 }
 
 } // namespace

@@ -1,5 +1,12 @@
 #include "lib/files/FileTree.h"
 
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <wrl/client.h>
+
+#include <memory>
+
+#include <string>
 #include <vector>
 
 TFileTree::TFileTree(const std::wstring& AName) {
@@ -145,4 +152,71 @@ TLockedFile::~TLockedFile() {
         if (handle)
             CloseHandle(handle);
     }
+}
+
+namespace {
+
+TDebugOutput* GDebugOutput = nullptr;
+
+} // namespace
+
+TDebugOutput::TDebugOutput() {
+    GDebugOutput = this;
+    FHandler = AddVectoredExceptionHandler(1, Catch);
+}
+
+TDebugOutput::~TDebugOutput() {
+    RemoveVectoredExceptionHandler(FHandler);
+    GDebugOutput = nullptr;
+}
+
+LONG CALLBACK TDebugOutput::Catch(EXCEPTION_POINTERS* AException) {
+    const EXCEPTION_RECORD& record = *AException->ExceptionRecord;
+    constexpr DWORD KNarrow = 0x40010006, KWide = 0x4001000A;
+    if (!GDebugOutput || record.NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const auto length = static_cast<size_t>(record.ExceptionInformation[0]);
+    if (record.ExceptionCode == KWide) {
+        const auto* text = reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]);
+        GDebugOutput->FLines.emplace_back(text, length > 0 ? length - 1 : 0);
+    } else if (record.ExceptionCode == KNarrow) {
+        const auto* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
+        const std::string narrow(text, length > 0 ? length - 1 : 0);
+        std::wstring wide(narrow.size(), L'\0');
+        wide.resize(
+            static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()),
+                                                    wide.data(), static_cast<int>(wide.size()))));
+        // The wide form is passed on as narrow text too; keep one line per call.
+        if (GDebugOutput->FLines.empty() || GDebugOutput->FLines.back() != wide)
+            GDebugOutput->FLines.push_back(wide);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+std::vector<std::wstring> RecycleBinNames() {
+    using Microsoft::WRL::ComPtr;
+    std::vector<std::wstring> names;
+    ComPtr<IShellFolder> desktop, folder;
+    ComPtr<IEnumIDList> items;
+    PIDLIST_ABSOLUTE parsed = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop)) ||
+        FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &parsed)))
+        return names;
+    const std::unique_ptr<ITEMIDLIST, decltype(&CoTaskMemFree)> bin(parsed, CoTaskMemFree);
+    if (FAILED(desktop->BindToObject(bin.get(), nullptr, IID_PPV_ARGS(&folder))) ||
+        folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items) !=
+            S_OK)
+        return names;
+    PITEMID_CHILD next = nullptr;
+    while (items->Next(1, &next, nullptr) == S_OK) {
+        const std::unique_ptr<ITEMID_CHILD, decltype(&CoTaskMemFree)> item(next, CoTaskMemFree);
+        STRRET name{};
+        wchar_t* text = nullptr;
+        if (SUCCEEDED(folder->GetDisplayNameOf(item.get(), SHGDN_INFOLDER, &name)) &&
+            SUCCEEDED(StrRetToStrW(&name, item.get(), &text))) {
+            names.push_back(text);
+            CoTaskMemFree(text);
+        }
+    }
+    return names;
 }

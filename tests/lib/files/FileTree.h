@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class TFileTree {
 public:
@@ -54,3 +55,22 @@ private:
     std::wstring FReleaseName;
     bool FHeld = false;
 };
+
+// The lines the program writes to the system's debug output while the object lives, caught as
+// the exception that carries them.
+class TDebugOutput {
+public:
+    TDebugOutput();
+    TDebugOutput(const TDebugOutput&) = delete;
+    TDebugOutput& operator=(const TDebugOutput&) = delete;
+    ~TDebugOutput();
+    const std::vector<std::wstring>& Lines() const noexcept { return FLines; }
+
+private:
+    static LONG CALLBACK Catch(EXCEPTION_POINTERS* AException);
+    void* FHandler = nullptr;
+    std::vector<std::wstring> FLines;
+};
+
+// The names the shell's Recycle Bin shows for the items it holds.
+std::vector<std::wstring> RecycleBinNames();

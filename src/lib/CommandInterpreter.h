@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One argument in double quotes so that the C runtime's command-line parser (and
+// CommandLineToArgvW) gives it back unchanged: quotes are escaped and the backslashes before a
+// quote or the closing quote doubled.
+std::wstring QuoteArgument(const std::wstring& AArgument);
+
+// A command line that "cmd.exe /d /v:off /s /c" reads literally: every character the interpreter
+// gives a meaning to, quotes included, gets a caret.
+std::wstring LiteralForCmd(const std::wstring& ACommandLine);
+
+// Runs the program AArguments[0] with the other arguments through the command interpreter,
+// hidden, waiting up to ATimeOut milliseconds (ExecuteApp's result), each argument reaching the
+// program as it is. An argument with a "%" is never handed to the interpreter: some interpreters
+// expand variables once more after the carets are gone, so the program is then started directly.
+int32_t RunThroughCommandInterpreter(const std::wstring& AInterpreter,
+                                     const std::vector<std::wstring>& AArguments,
+                                     const std::wstring& AWorkFolder, int32_t ATimeOut);

@@ -1,0 +1,9 @@
+// Copies one file with the library: "copy_child SOURCE DESTINATION"; ends with 0 when the copy
+// was reported as done.
+#include "lib/Lib.h"
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3)
+        return 2;
+    return TLib::CopyFile(argv[1], argv[2]) ? 0 : 1;
+}
