@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench policyconfig_standin Tonelatch minimal_tray
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench policyconfig_standin Tonelatch minimal_tray
 build=$PWD/build/test-x64
 tools/test-fixture.sh up "$build" "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 trap 'tools/test-fixture.sh down "$build"' EXIT
@@ -84,4 +84,57 @@ print('base64 (coreutils): encode 16 MiB at %.1f MiB/s, decode %.1f MiB of code 
       % (16 / encode, code_mib, code_mib / decode))
 print('Base64EncodeString / base64 throughput ratio: %.2f' % (ours_encode / (16 / encode)))
 print('Base64DecodeString / base64 -d throughput ratio: %.2f' % (ours_decode / (code_mib / decode)))
+PY
+
+echo "== files"
+# 50 000 files in 500 folders of 100, two levels deep.
+tree=$build/bench/tree-50000
+if [ ! -f "$tree/.complete" ]; then
+  rm -rf "$tree"
+  python3 - "$tree" <<'PY'
+import os, sys
+root = sys.argv[1]
+for top in range(20):
+    for sub in range(25):
+        folder = os.path.join(root, f"top{top:02}", f"sub{sub:02}")
+        os.makedirs(folder)
+        for n in range(100):
+            open(os.path.join(folder, f"file{n:03}.dat"), "wb").close()
+open(os.path.join(root, ".complete"), "wb").close()
+PY
+fi
+find "$tree" -type f >/dev/null # both walks start from a warm cache
+start=$(date +%s.%N)
+found=$(find "$tree" -type f ! -name '.*' | wc -l)
+find_seconds=$(python3 -c "print($(date +%s.%N) - $start)")
+ours=$(tools/wine-run.sh "$build" "$build/bench/file_bench.exe" files "Z:${tree//\//\\}")
+echo "$ours"
+ours_seconds=$(echo "$ours" | sed -n 's/^Files: .* in \([0-9.]*\) s.*/\1/p')
+python3 -c "print('find: %d files in %.3f s' % ($found, $find_seconds))"
+python3 -c "print('Files / find time ratio: %.2f (aim: 2 or less)' % ($ours_seconds / $find_seconds))"
+
+data=$build/bench/copy-256mib.bin
+copy=$build/bench/copy-256mib.copy
+[ -f "$data" ] || head -c $((256 << 20)) /dev/urandom >"$data"
+cat "$data" >/dev/null
+# Three runs each, taken in turns, each starting with nothing waiting to be written; the medians.
+cp_runs=() our_runs=()
+for run in 1 2 3; do
+  rm -f "$copy" && sync
+  start=$(date +%s.%N)
+  cp "$data" "$copy"
+  cp_runs+=("$(python3 -c "print($(date +%s.%N) - $start)")")
+  rm -f "$copy" && sync
+  ours=$(tools/wine-run.sh "$build" "$build/bench/file_bench.exe" copy "Z:${data//\//\\}" "Z:${copy//\//\\}")
+  echo "$ours"
+  our_runs+=("$(echo "$ours" | sed -n 's/^CopyFile: .* in \([0-9.]*\) s.*/\1/p')")
+done
+rm -f "$copy"
+python3 - "${cp_runs[@]}" "${our_runs[@]}" <<'PY'
+import statistics, sys
+values = list(map(float, sys.argv[1:]))
+cp, ours = statistics.median(values[:3]), statistics.median(values[3:])
+print('cp: 256 MiB in %.3f s = %.1f MiB/s (median of 3)' % (cp, 256 / cp))
+print('CopyFile: 256 MiB in %.3f s = %.1f MiB/s (median of 3)' % (ours, 256 / ours))
+print('CopyFile / cp throughput ratio: %.2f (aim: 0.9 or more)' % (cp / ours))
 PY

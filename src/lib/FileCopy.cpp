@@ -27,7 +27,8 @@ bool StreamContent(const std::wstring& ASource, const std::wstring& ATarget) {
                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (target.get() == INVALID_HANDLE_VALUE)
         return false;
-    constexpr DWORD KChunk = 1u << 20;
+    // Small enough to stay in the processor's cache between the read and the write.
+    constexpr DWORD KChunk = 256u << 10;
     const auto buffer = std::make_unique<char[]>(KChunk);
     for (;;) {
         DWORD read = 0;

@@ -42,27 +42,24 @@ std::vector<std::wstring> WalkableSubfolders(const std::wstring& AFolder) {
     return paths;
 }
 
-// Calls AVisit for AFolder and then, depth first, for every folder below it that a walk enters.
+// Visits AFolder and then, depth first, every folder below it that a walk enters. AVisit lists
+// one folder's entries and returns the subfolders to enter (only asked for when ASubFolders).
 // The pending folders are kept on a list of our own, so a deep tree costs no stack.
 template <typename TVisit> void WalkFolders(const std::wstring& AFolder, bool ASubFolders, TVisit AVisit) {
-    AVisit(AFolder);
-    if (!ASubFolders)
-        return;
     struct TLevel {
         std::vector<std::wstring> Folders;
         size_t Next = 0;
     };
     std::vector<TLevel> levels;
-    levels.push_back({WalkableSubfolders(AFolder)});
-    while (!levels.empty()) {
+    levels.push_back({AVisit(AFolder, ASubFolders)});
+    while (ASubFolders && !levels.empty()) {
         TLevel& level = levels.back();
         if (level.Next == level.Folders.size()) {
             levels.pop_back();
             continue;
         }
         const std::wstring folder = std::move(level.Folders[level.Next++]);
-        AVisit(folder);
-        levels.push_back({WalkableSubfolders(folder)});
+        levels.push_back({AVisit(folder, true)});
     }
 }
 
@@ -79,6 +76,31 @@ void AddFilesOf(const std::wstring& AFolder, const std::wstring& AFileMask, TStr
             return true;
         });
     }
+}
+
+// A list of the one mask that matches every name: then a folder's files and its subfolders come
+// from one search instead of two.
+bool MatchesEverything(const std::wstring& AFileMask) {
+    const std::wstring mask = TextRules::Trim(AFileMask);
+    return mask == L"*" || mask == L"*.*";
+}
+
+// Files and subfolders of one folder from a single search, with the rules of the two searches.
+std::vector<std::wstring> AddAllFilesOf(const std::wstring& AFolder, TStringList& AFiles,
+                                        bool AIncludePaths) {
+    const std::wstring folder = WithBackslash(AFolder);
+    std::vector<std::wstring> subfolders;
+    ForEachEntry(folder + L"*.*", TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
+        const DWORD attributes = AEntry.dwFileAttributes;
+        if (IsDotName(AEntry))
+            return true;
+        if (!IsDirectory(attributes))
+            AFiles.Add(AIncludePaths ? folder + AEntry.cFileName : std::wstring(AEntry.cFileName));
+        else if (!(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsLink(attributes))
+            subfolders.push_back(ExpandedPath(folder + AEntry.cFileName));
+        return true;
+    });
+    return subfolders;
 }
 
 std::wstring ExtensionOf(const std::wstring& AFileName) {
@@ -142,8 +164,13 @@ bool TLib::Folders(const std::wstring& AFolder, TStringList& AFolders) {
 
 bool TLib::Files(const std::wstring& AFolder, const std::wstring& AFileMask, TStringList& AFiles,
                  bool AIncludePaths, bool ASubFolders) {
-    WalkFolders(AFolder, ASubFolders,
-                [&](const std::wstring& AEach) { AddFilesOf(AEach, AFileMask, AFiles, AIncludePaths); });
+    const bool everything = MatchesEverything(AFileMask);
+    WalkFolders(AFolder, ASubFolders, [&](const std::wstring& AEach, bool AWantSubfolders) {
+        if (everything)
+            return AddAllFilesOf(AEach, AFiles, AIncludePaths);
+        AddFilesOf(AEach, AFileMask, AFiles, AIncludePaths);
+        return AWantSubfolders ? WalkableSubfolders(AEach) : std::vector<std::wstring>{};
+    });
     return AFiles.Count() > 0;
 }
 

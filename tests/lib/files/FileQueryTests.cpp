@@ -167,11 +167,15 @@ TEST_F(FileQueryTest, FilesEntersNeitherHiddenNorSystemFoldersButListsSuchFiles)
     Tree.Folder(L"hidden", FILE_ATTRIBUTE_HIDDEN);
     Tree.File(L"system\\inside.txt");
     Tree.Folder(L"system", FILE_ATTRIBUTE_SYSTEM);
-    TStringList files;
-    TLib::Files(Tree.Path(), L"*.txt", files, false, true);
-    std::vector<std::wstring> entries = Entries(files);
-    std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::wstring>{L"hidden-file.txt", L"system-file.txt"}));
+    // A mask that matches everything takes a shorter way through the folders; the rules are the same.
+    for (const wchar_t* mask : {L"*.txt", L"*.*", L" * "}) {
+        TStringList files;
+        TLib::Files(Tree.Path(), mask, files, false, true);
+        std::vector<std::wstring> entries = Entries(files);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::wstring>{L"hidden-file.txt", L"system-file.txt"}))
+            << testing::PrintToString(std::wstring(mask));
+    }
 }
 
 TEST_F(FileQueryTest, FilesWithARelativeFolderAndPaths) {
@@ -300,10 +304,11 @@ TEST(LinkTreeTest, WalksPassLinksBy) {
     const std::wstring tree = std::wstring(root, root + std::strlen(root)) + L"\\walk\\tree\\";
     ASSERT_EQ(TLib::FileAttr(tree + L"back") & 0x0410, 0x0410) << "Wine shows the link as a linked folder";
 
-    TStringList files;
-    TLib::Files(tree, L"*.txt", files, true, true);
-    std::vector<std::wstring> entries = Entries(files);
-    EXPECT_EQ(entries, (std::vector<std::wstring>{tree + L"file.txt", tree + L"sub\\inner.txt"}));
+    for (const wchar_t* mask : {L"*.txt", L"*.*"}) {
+        TStringList files;
+        TLib::Files(tree, mask, files, true, true);
+        EXPECT_EQ(Entries(files), (std::vector<std::wstring>{tree + L"file.txt", tree + L"sub\\inner.txt"}));
+    }
     EXPECT_FALSE(TLib::FileExists(tree + L"keep.txt", true));
     int32_t count = 0;
     int64_t size = 0;
