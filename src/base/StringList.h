@@ -9,9 +9,22 @@
 // An ordered list of strings, each with an optional attached object. Attached objects are held by
 // counted references, so an object stays alive for as long as any list (or anyone else) refers
 // to it, and clearing a list never leaves another holder with a dangling object.
-class TStringList {
+class TStringList : public TObject {
 public:
     using TObjectRef = std::shared_ptr<TObject>;
+
+    TStringList() = default;
+    // A copy holds the same entries and shares their attached objects.
+    TStringList(const TStringList& ASource) : TObject(), FItems(ASource.FItems) {}
+    TStringList(TStringList&& ASource) noexcept : TObject(), FItems(std::move(ASource.FItems)) {}
+    TStringList& operator=(const TStringList& ASource) {
+        FItems = ASource.FItems;
+        return *this;
+    }
+    TStringList& operator=(TStringList&& ASource) noexcept {
+        FItems = std::move(ASource.FItems);
+        return *this;
+    }
 
     int Count() const noexcept { return static_cast<int>(FItems.size()); }
     bool IsEmpty() const noexcept { return FItems.empty(); }
