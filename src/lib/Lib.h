@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,6 +331,38 @@ public:
     // Tries to open the file for writing without sharing until it works or the time is up.
     static bool WaitForExclusiveFileAccess(const std::wstring& AFileName, uint32_t ATimeOut);
     static bool WaitForExclusiveFolderAccess(const std::wstring& AFolderName);
+
+    // ---- Network (Network.cpp, InternetGet.cpp, HttpTransfers.cpp) -----------------------------
+    // Called by DownloadFile with "", the bytes received so far and 0.
+    using TProgressProc = std::function<void(const std::wstring& AInfo, uint64_t ACount, uint64_t AMax)>;
+    // Whether the system reports any Internet connection. Never raises.
+    static bool IsOnline();
+    // Checks every half second until online or the span (in days) has passed.
+    static bool WaitForOnline(TDateTime ATimeOut);
+    // The system's error code; 0 when the drive was connected (disconnected, even with files open).
+    static int32_t NetUse(const std::wstring& LocalResource, const std::wstring& RemoteResource);
+    static int32_t NetUseDelete(const std::wstring& LocalResource);
+    // The host's IPv4 addresses in the order of the host lookup; empty when it fails.
+    static std::unique_ptr<TStringList> LocalIPAddress();
+    // The body of the URL (UTF-8) through the system's Internet functions, fresh from the network,
+    // as ANSI text; an error page's body too. Raises when the URL cannot be opened.
+    static std::wstring Get(const std::string& AURL);
+    // The body as lines, each ended by CR LF (decoded by its byte-order mark, else as ANSI).
+    // Errors of the request reach the caller.
+    static std::wstring GetAsString(const std::wstring& AURL);
+    // Posts the name=value lines as a form; the answer's lines replace AResponse. False on any
+    // error, AResponse then unchanged.
+    static bool HTTPPost(const std::wstring& AURL, const TStringList& ARequest, TStringList& AResponse);
+    // Streams the body into the file, replacing it only once the server has answered with a body;
+    // returns the bytes received. A failed request shows "Nedladdningen misslyckades" and keeps
+    // what arrived. Raises when the file cannot be created.
+    static uint64_t DownloadFile(const std::wstring& ASourceURL, const std::wstring& ADestinationFileName,
+                                 const TProgressProc& AProgressProc);
+
+    // The connection-state query behind IsOnline, replaceable so that tests can be offline.
+    // Returns the query it replaces.
+    using TOnlineQuery = std::function<bool()>;
+    static TOnlineQuery SetOnlineQuery(TOnlineQuery AQuery);
 
     // ---- Formatting and dates (Format.cpp) ----------------------------------------------------
     // Percentages truncated toward zero; 0 for a total of 0 (or less). The factor scales the

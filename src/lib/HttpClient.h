@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/Exception.h"
+#include "base/Object.h"
+#include "base/StringList.h"
+#include "base/Stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+TONELATCH_DECLARE_EXCEPTION(EHTTPError);
+
+// An HTTP client over the system's WinHTTP with its default settings: the preconfigured proxy,
+// its time-outs, redirects followed. A request fails with EHTTPError when it cannot be made, when
+// the server answers with an error status, or when the connection ends before the whole body.
+class THTTPClient : public TObject {
+public:
+    THTTPClient();
+
+    // Called with the running byte count of the current transfer's body, after each block.
+    using TWorkEvent = std::function<void(uint64_t ACount)>;
+    void SetOnWork(TWorkEvent AOnWork) { FOnWork = std::move(AOnWork); }
+
+    // The body goes into the stream that ATarget gives; it is asked for only once the server has
+    // answered with a body (success status).
+    using TBodyTarget = std::function<TStream&()>;
+    void Get(const std::wstring& AURL, const TBodyTarget& ATarget);
+    void Get(const std::wstring& AURL, TStream& AResponse);
+    // Sends the name=value lines as a URL-encoded form.
+    void Post(const std::wstring& AURL, const TStringList& AForm, TStream& AResponse);
+
+private:
+    void Request(const std::wstring& AVerb, const std::wstring& AURL, const std::string& ABody,
+                 const std::wstring& AHeaders, const TBodyTarget& ATarget);
+
+    TWorkEvent FOnWork;
+};
+
+// "name=value&..." with names and values percent-encoded as UTF-8 (a blank as "+").
+std::string FormBody(const TStringList& AForm);

@@ -1,0 +1,93 @@
+#include "lib/Lib.h"
+
+#include "base/Stream.h"
+#include "base/TextConversion.h"
+#include "lib/HttpClient.h"
+#include "settings/ObjectStore.h"
+
+namespace {
+
+constexpr wchar_t KDownloadFailed[] = L"Nedladdningen misslyckades";
+
+// The progress procedure of the latest download that gave one; never cleared.
+TLib::TProgressProc& ProgressSlot() {
+    static TLib::TProgressProc slot;
+    return slot;
+}
+
+// The body as text: by its byte-order mark when it has one, else in the ANSI code page.
+std::wstring BodyText(const std::vector<char>& ABody) {
+    const auto starts = [&](std::string_view AMark) {
+        return ABody.size() >= AMark.size() && std::string_view(ABody.data(), AMark.size()) == AMark;
+    };
+    if (starts("\xEF\xBB\xBF"))
+        return FromUtf8(std::string_view(ABody.data() + 3, ABody.size() - 3));
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        const bool bigEndian = starts("\xFE\xFF");
+        std::wstring text;
+        for (size_t i = 2; i + 1 < ABody.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(ABody[i]),
+                       second = static_cast<unsigned char>(ABody[i + 1]);
+            text += static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+        }
+        return text;
+    }
+    if (ABody.empty())
+        return L"";
+    std::wstring text(ABody.size(), L'\0');
+    text.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABody.data(), static_cast<int>(ABody.size()),
+                                                text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+} // namespace
+
+std::wstring TLib::GetAsString(const std::wstring& AURL) {
+    TObjectStore store;
+    auto& client = store.AddObject(std::make_unique<THTTPClient>());
+    auto& response = store.AddObject(std::make_unique<TMemoryStream>());
+    auto& lines = store.AddObject(std::make_unique<TStringList>());
+    client.Get(AURL, response);
+    lines.SetText(BodyText(response.Data()));
+    return lines.Text();
+}
+
+bool TLib::HTTPPost(const std::wstring& AURL, const TStringList& ARequest, TStringList& AResponse) {
+    try {
+        THTTPClient client;
+        TMemoryStream response;
+        client.Post(AURL, ARequest, response);
+        TStringList lines;
+        lines.SetText(BodyText(response.Data()));
+        AResponse = std::move(lines);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+uint64_t TLib::DownloadFile(const std::wstring& ASourceURL, const std::wstring& ADestinationFileName,
+                            const TProgressProc& AProgressProc) {
+    THTTPClient client;
+    if (AProgressProc) {
+        ProgressSlot() = AProgressProc;
+        client.SetOnWork([](uint64_t ACount) {
+            if (ProgressSlot())
+                ProgressSlot()(L"", ACount, 0);
+        });
+    }
+    // The file is made (and an old one replaced) only once the server has answered with a body.
+    std::unique_ptr<TFileStream> file;
+    try {
+        client.Get(ASourceURL, [&]() -> TStream& {
+            file = std::make_unique<TFileStream>(ADestinationFileName);
+            return *file;
+        });
+    } catch (const EFCreateError&) {
+        throw;
+    } catch (const std::exception&) {
+        Error(KDownloadFailed);
+    }
+    return file ? file->Size() : 0;
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The HTTP server the network tests talk to, on loopback only.
+
+    tools/http-test-server.py DIR    serves on 127.0.0.1 and writes DIR/port (its port) and
+                                     DIR/unused-port (a port that nobody listens on)
+
+Paths:
+    /text            three lines with LF line ends
+    /empty           an empty body
+    /error           status 404 with a body
+    /bom             a UTF-8 byte-order mark before the text
+    /form            (POST) the content type, the raw body and each decoded name=value pair
+    /redirect        302 to /text
+    /large?size=N    N bytes of a fixed pattern; /large-md5?size=N gives their MD5
+    /drop?size=N     announces N bytes, sends half and closes the connection
+"""
+import hashlib
+import http.server
+import os
+import socket
+import sys
+import urllib.parse
+
+
+def pattern(size):
+    """N bytes that are the same every time and not all alike."""
+    block = bytes((i * 7919 + (i >> 8)) & 0xFF for i in range(1 << 16))
+    whole, rest = divmod(size, len(block))
+    for _ in range(whole):
+        yield block
+    if rest:
+        yield block[:rest]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def answer(self, status, body, content_type="text/plain"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def size(self, query):
+        return int(urllib.parse.parse_qs(query).get("size", ["0"])[0])
+
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == "/text":
+            self.answer(200, b"first line\nsecond line\nlast line")
+        elif url.path == "/empty":
+            self.answer(200, b"")
+        elif url.path == "/error":
+            self.answer(404, b"not here\n")
+        elif url.path == "/bom":
+            self.answer(200, b"\xef\xbb\xbf" + "r\u00e4ksm\u00f6rg\u00e5s\n\u65e5\u672c".encode("utf-8"))
+        elif url.path == "/redirect":
+            self.send_response(302)
+            self.send_header("Location", "/text")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif url.path == "/large":
+            size = self.size(url.query)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            for block in pattern(size):
+                self.wfile.write(block)
+        elif url.path == "/large-md5":
+            digest = hashlib.md5()
+            for block in pattern(self.size(url.query)):
+                digest.update(block)
+            self.answer(200, digest.hexdigest().encode())
+        elif url.path == "/drop":
+            size = self.size(url.query)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            sent = 0
+            for block in pattern(size // 2):
+                self.wfile.write(block)
+                sent += len(block)
+            self.wfile.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+            self.close_connection = True
+        else:
+            self.answer(404, b"no such path\n")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        raw = self.rfile.read(length)
+        if urllib.parse.urlsplit(self.path).path != "/form":
+            self.answer(404, b"no such path\n")
+            return
+        lines = ["content-type=" + self.headers.get("Content-Type", ""), "raw=" + raw.decode("ascii", "replace")]
+        for name, value in urllib.parse.parse_qsl(raw.decode("ascii"), keep_blank_values=True):
+            lines.append(name + "=" + value)
+        self.answer(200, "\n".join(lines).encode("utf-8"), "text/plain; charset=utf-8")
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    # A port that was free a moment ago and that nobody listens on.
+    spare = socket.socket()
+    spare.bind(("127.0.0.1", 0))
+    unused = spare.getsockname()[1]
+    spare.close()
+    with open(os.path.join(folder, "unused-port"), "w") as file:
+        file.write(str(unused))
+    with open(os.path.join(folder, "port.tmp"), "w") as file:
+        file.write(str(server.server_address[1]))
+    os.replace(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
