@@ -13,10 +13,12 @@ Paths:
     /redirect        302 to /text
     /large?size=N    N bytes of a fixed pattern; /large-md5?size=N gives their MD5
     /drop?size=N     announces N bytes, sends half and closes the connection
+    /random?seed=S   up to 64 bytes of seeded random content, often behind a byte-order mark
 """
 import hashlib
 import http.server
 import os
+import random
 import socket
 import sys
 import urllib.parse
@@ -89,6 +91,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True
+        elif url.path == "/random":
+            seed = int(urllib.parse.parse_qs(url.query).get("seed", ["0"])[0])
+            rng = random.Random(seed)
+            marks = [b"", b"\xef\xbb\xbf", b"\xff\xfe", b"\xfe\xff", b"\xef\xbb"]
+            pool = b"ab\r\n\x00\xc3\xa5\xff\xfe\xef\xbb\xbf\x80 "
+            body = rng.choice(marks) + bytes(rng.choice(pool) for _ in range(rng.randrange(64)))
+            self.answer(200, body, "application/octet-stream")
         else:
             self.answer(404, b"no such path\n")
 

@@ -5,6 +5,7 @@
 #include "lib/HttpClient.h"
 #include "lib/Lib.h"
 #include "support/MessageRecorder.h"
+#include "support/RandomInput.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -164,6 +165,20 @@ TEST_F(NetworkTest, WithoutAProgressProcedureNothingIsReported) {
 TEST_F(NetworkTest, ADestinationThatCannotBeCreatedRaises) {
     EXPECT_THROW(TLib::DownloadFile(Base + L"/text", L"C:\\no such folder\\file.bin", nullptr),
                  EFCreateError);
+}
+
+// Seeded random bodies, with and without byte-order marks: the text comes back as lines ended by
+// CR LF, and nothing raises.
+TEST_F(NetworkTest, RandomBodies) {
+    TRandomInput random("GetAsString");
+    while (random.KeepGoing()) {
+        const std::wstring url = Base + L"/random?seed=" + std::to_wstring(random.Below(1u << 30));
+        random.Call(ToUtf8(url), [&] {
+            const std::wstring text = TLib::GetAsString(url);
+            EXPECT_TRUE(text.empty() || (text.size() >= 2 && text.substr(text.size() - 2) == L"\r\n"))
+                << ToUtf8(url);
+        });
+    }
 }
 
 TEST(OnlineTest, WaitsInHalfSecondsOnlyWhileOffline) {
