@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench policyconfig_standin Tonelatch minimal_tray
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray
 build=$PWD/build/test-x64
 tools/test-fixture.sh up "$build" "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 trap 'tools/test-fixture.sh down "$build"' EXIT
@@ -138,3 +138,26 @@ print('cp: 256 MiB in %.3f s = %.1f MiB/s (median of 3)' % (cp, 256 / cp))
 print('CopyFile: 256 MiB in %.3f s = %.1f MiB/s (median of 3)' % (ours, 256 / ours))
 print('CopyFile / cp throughput ratio: %.2f (aim: 0.9 or more)' % (cp / ours))
 PY
+
+echo "== network"
+http=$build/bench/http
+tools/http-test-server.sh start "$http"
+trap 'tools/http-test-server.sh stop "$http"; tools/test-fixture.sh down "$build"' EXIT
+url="http://127.0.0.1:$(cat "$http/port")/large?size=$((256 << 20))"
+download=$build/bench/download-256mib.bin
+start=$(date +%s.%N)
+if command -v curl >/dev/null; then
+  reference=curl
+  curl -s -o "$download" "$url"
+else
+  reference=urllib
+  python3 -c "import shutil, sys, urllib.request; shutil.copyfileobj(urllib.request.urlopen(sys.argv[1]), open(sys.argv[2], 'wb'), 1 << 20)" "$url" "$download"
+fi
+reference_seconds=$(python3 -c "print($(date +%s.%N) - $start)")
+rm -f "$download"
+ours=$(tools/wine-run.sh "$build" "$build/bench/net_bench.exe" "$url" "Z:${download//\//\\}")
+echo "$ours"
+rm -f "$download"
+ours_rate=$(echo "$ours" | sed -n 's/^DownloadFile: .* = \([0-9.]*\) MiB\/s.*/\1/p')
+python3 -c "print('$reference: 256 MiB in %.3f s = %.1f MiB/s' % ($reference_seconds, 256 / $reference_seconds))"
+python3 -c "print('DownloadFile / $reference throughput ratio: %.2f (aim: 0.8 or more)' % ($ours_rate / (256 / $reference_seconds)))"

@@ -2,7 +2,7 @@
 
 #include "base/TextConversion.h"
 
-#include <winhttp.h>
+#include <wininet.h>
 
 #include <cwchar>
 #include <memory>
@@ -15,7 +15,7 @@ constexpr wchar_t KAgent[] = L"Kestrelgate";
 struct TInternetHandleCloser {
     void operator()(HINTERNET AHandle) const noexcept {
         if (AHandle)
-            WinHttpCloseHandle(AHandle);
+            InternetCloseHandle(AHandle);
     }
 };
 using TInternetHandle = std::unique_ptr<void, TInternetHandleCloser>;
@@ -26,13 +26,11 @@ using TInternetHandle = std::unique_ptr<void, TInternetHandleCloser>;
 
 std::wstring Header(HINTERNET ARequest, DWORD AQuery) {
     DWORD size = 0;
-    WinHttpQueryHeaders(ARequest, AQuery, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
-                        WINHTTP_NO_HEADER_INDEX);
+    HttpQueryInfoW(ARequest, AQuery, nullptr, &size, nullptr);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0)
         return L"";
-    std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (!WinHttpQueryHeaders(ARequest, AQuery, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX))
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    if (!HttpQueryInfoW(ARequest, AQuery, value.data(), &size, nullptr))
         return L"";
     value.resize(size / sizeof(wchar_t));
     return value;
@@ -87,42 +85,41 @@ void THTTPClient::Post(const std::wstring& AURL, const TStringList& AForm, TStre
 void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, const std::string& ABody,
                           const std::wstring& AHeaders, const TBodyTarget& ATarget) {
     // The URL is handed to the system whole, as one argument.
-    URL_COMPONENTS parts{};
+    URL_COMPONENTSW parts{};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(AURL.c_str(), static_cast<DWORD>(AURL.size()), 0, &parts))
+    if (!InternetCrackUrlW(AURL.c_str(), static_cast<DWORD>(AURL.size()), 0, &parts))
         Fail(L"Invalid URL " + AURL);
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     const std::wstring path = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
                               std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
-    const TInternetHandle session(WinHttpOpen(KAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    const TInternetHandle session(InternetOpenW(KAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session)
-        Fail(L"Cannot start WinHTTP");
-    const TInternetHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+        Fail(L"Cannot start the Internet functions");
+    const TInternetHandle connection(InternetConnectW(session.get(), host.c_str(), parts.nPort, nullptr,
+                                                      nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection)
         Fail(L"Cannot connect to " + host);
-    const TInternetHandle request(WinHttpOpenRequest(
-        connection.get(), AVerb.c_str(), path.c_str(), nullptr, WINHTTP_NO_REFERER,
-        WINHTTP_DEFAULT_ACCEPT_TYPES, parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
+    // Always from the network, and a large body is not copied into the cache.
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS)
+        flags |= INTERNET_FLAG_SECURE;
+    const TInternetHandle request(
+        HttpOpenRequestW(connection.get(), AVerb.c_str(), path.c_str(), nullptr, nullptr, nullptr, flags, 0));
     if (!request)
         Fail(L"Cannot open a request for " + AURL);
-    if (!WinHttpSendRequest(request.get(),
-                            AHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : AHeaders.c_str(),
-                            static_cast<DWORD>(AHeaders.size()),
-                            ABody.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(ABody.data()),
-                            static_cast<DWORD>(ABody.size()), static_cast<DWORD>(ABody.size()), 0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr))
+    if (!HttpSendRequestW(
+            request.get(), AHeaders.empty() ? nullptr : AHeaders.c_str(), static_cast<DWORD>(AHeaders.size()),
+            ABody.empty() ? nullptr : const_cast<char*>(ABody.data()), static_cast<DWORD>(ABody.size())))
         Fail(L"No answer from " + AURL);
 
     DWORD status = 0, size = sizeof status;
-    WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
     if (status >= 400)
         throw EHTTPError(L"HTTP/1.1 " + std::to_wstring(status) + L" " +
-                         Header(request.get(), WINHTTP_QUERY_STATUS_TEXT));
-    const std::wstring announced = Header(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+                         Header(request.get(), HTTP_QUERY_STATUS_TEXT));
+    const std::wstring announced = Header(request.get(), HTTP_QUERY_CONTENT_LENGTH);
 
     TStream& target = ATarget();
     // Bounded memory whatever the body's size: one block at a time into the target.
@@ -131,7 +128,7 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
     uint64_t received = 0;
     for (;;) {
         DWORD read = 0;
-        if (!WinHttpReadData(request.get(), block.get(), KBlock, &read))
+        if (!InternetReadFile(request.get(), block.get(), KBlock, &read))
             Fail(L"The connection ended during the transfer of " + AURL);
         if (read == 0)
             break;

@@ -11,9 +11,11 @@
 
 TONELATCH_DECLARE_EXCEPTION(EHTTPError);
 
-// An HTTP client over the system's WinHTTP with its default settings: the preconfigured proxy,
-// its time-outs, redirects followed. A request fails with EHTTPError when it cannot be made, when
-// the server answers with an error status, or when the connection ends before the whole body.
+// An HTTP client over the system's Internet functions (WinINet) with their default settings:
+// the preconfigured proxy, their time-outs, redirects followed, nothing kept in the cache. (WinINet
+// rather than WinHTTP: Wine's WinHTTP reads a body at a tenth of the speed.) A request fails with EHTTPError
+// when it cannot be made, when the server answers with an error status, or when the connection ends before
+// the whole body.
 class THTTPClient : public TObject {
 public:
     THTTPClient();
