@@ -115,14 +115,17 @@ TFileType TLib::FileType(const std::wstring& AFileName) {
     static const struct {
         TFileType Type;
         const wchar_t* Extension;
-    } KExtensions[] = {
-        {ftUnknown, L""}, {ftZip, L".zip"}, {ftCAB, L".cab"}, {ftEXE, L".exe"}, {ftJpeg, L".jpg"}};
+    } KExtensions[] = {{TFileType::ftUnknown, L""},
+                       {TFileType::ftZip, L".zip"},
+                       {TFileType::ftCAB, L".cab"},
+                       {TFileType::ftEXE, L".exe"},
+                       {TFileType::ftJpeg, L".jpg"}};
     const std::wstring extension = ExtensionOf(AFileName);
     for (const auto& known : KExtensions) {
         if (TextRules::SameTextAscii(extension, known.Extension))
             return known.Type;
     }
-    return ftUnknown;
+    return TFileType::ftUnknown;
 }
 
 bool TLib::FileExists(const std::wstring& AFileName, bool AIncludeSubFolders) {

@@ -2,10 +2,13 @@
 
 // The maker's utility library: one class of class functions, grouped by family. Each family
 // lives in its own source file.
+#include "base/DataSet.h"
 #include "base/DateTime.h"
 #include "base/FormatSettings.h"
 #include "base/OleVariant.h"
+#include "base/Param.h"
 #include "base/ShortString.h"
+#include "base/Stream.h"
 #include "base/StringList.h"
 #include "base/VarRec.h"
 #include "base/Variant.h"
@@ -30,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+struct IXMLDOMDocument;
+
 using NativeUInt = std::uintptr_t;
 using TModalResult = int;
 using TClass = const std::type_info*;
@@ -39,7 +44,8 @@ enum TGeneralVarType { gvtUnknown, gvtInteger, gvtFloat, gvtString, gvtDate };
 // A list of untyped references; emptying it frees nothing.
 using TList = std::vector<void*>;
 
-enum TFileType { ftUnknown, ftZip, ftCAB, ftEXE, ftJpeg };
+// Scoped: the data-access layer's TFieldType has an ftUnknown of its own.
+enum class TFileType { ftUnknown, ftZip, ftCAB, ftEXE, ftJpeg };
 // How FileMaskExists combines the masks of a list.
 enum TFindOptions { foAny, foAll, foNone };
 // Asked before a folder or subfolder is deleted; false keeps it.
@@ -363,6 +369,33 @@ public:
     // Returns the query it replaces.
     using TOnlineQuery = std::function<bool()>;
     static TOnlineQuery SetOnlineQuery(TOnlineQuery AQuery);
+
+    // ---- Data sets (DataSets.cpp, XmlToDataSet.cpp) ------------------------------------------
+    // Appends a copy of every source record (fields matched by name); the source's cursor comes
+    // back to where it was. The number of records copied.
+    static int32_t CopyDataSet(TDataSet& ASourceDataSet, TDataSet& ADestDataSet);
+    // Replaces the records by one per child of the document's root, each inner node setting the
+    // field of its name ("Field '%s' not found" for a node that names none).
+    static void XMLToDataSet(TDataSet& ADataSet, IXMLDOMDocument* AXML);
+    // A header line of the quoted names, then 1 + ARowCount lines of the quoted values, ", "
+    // between items, CR LF after every line, in the ANSI code page. Nothing is escaped.
+    static void SaveToFileCSV(const std::wstring& AFileName, const TStringList& AStringList,
+                              int32_t ARowCount);
+    // Null or blank text clears; else the parameter takes the value (as text for ftString, with
+    // every "T" a blank for the date kinds).
+    static void AssignValue(TParam& AParameter, const Variant& AValue, TFieldType AType);
+    static void AssignValue(TField& AField, const Variant& AValue, TFieldType AType);
+    // A copy of the value; null stays null.
+    static Variant AssignValue(const Variant& AValue);
+    // "ftString", ...; "ftUnknown" for any number outside the list.
+    static std::wstring DataTypeAsString(TFieldType ADataType);
+    // 0 clears the field.
+    static void SetDateField(TDateTimeField& AField, TDateTime AValue);
+    // A block of the whole stream behind its 2-byte little-endian length; a stream over 65 535
+    // bytes is refused.
+    static void WriteToStream(TStream& ADestination, TStream& AStream);
+    // The next block of ASource into AStream, which is then rewound.
+    static void ReadFromStream(TStream& ASource, TStream& AStream);
 
     // ---- Formatting and dates (Format.cpp) ----------------------------------------------------
     // Percentages truncated toward zero; 0 for a total of 0 (or less). The factor scales the

@@ -43,9 +43,11 @@ TEST(FileTypeTest, ByTheLastExtensionIgnoringTheCaseOfLetters) {
         const wchar_t* Name;
         TFileType Type;
     } rows[] = {
-        {L"PHOTO.JPG", ftJpeg},       {L"backup.tar.zip", ftZip}, {L"C:\\x.cab\\setup.CAB", ftCAB},
-        {L"run.exe", ftEXE},          {L"readme", ftUnknown},     {L"notes.txt", ftUnknown},
-        {L"C:\\a.zip\\b", ftUnknown}, {L".exe", ftEXE},           {L"photo.jpeg", ftUnknown},
+        {L"PHOTO.JPG", TFileType::ftJpeg},           {L"backup.tar.zip", TFileType::ftZip},
+        {L"C:\\x.cab\\setup.CAB", TFileType::ftCAB}, {L"run.exe", TFileType::ftEXE},
+        {L"readme", TFileType::ftUnknown},           {L"notes.txt", TFileType::ftUnknown},
+        {L"C:\\a.zip\\b", TFileType::ftUnknown},     {L".exe", TFileType::ftEXE},
+        {L"photo.jpeg", TFileType::ftUnknown},
     };
     for (const auto& row : rows)
         EXPECT_EQ(TLib::FileType(row.Name), row.Type) << testing::PrintToString(std::wstring(row.Name));
