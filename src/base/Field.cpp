@@ -119,8 +119,13 @@ void TField::SetAsString(const std::wstring& AValue) {
 int32_t TField::AsInteger() const {
     if (IsNull())
         return 0;
-    if (KindOf(FDataType) == TFieldKind::Real)
-        return static_cast<int32_t>(std::nearbyint(Value().ToDouble()));
+    if (KindOf(FDataType) == TFieldKind::Real) {
+        // To the nearest whole number, halves to the even one.
+        const double rounded = std::nearbyint(Value().ToDouble());
+        if (!(rounded >= INT32_MIN && rounded <= INT32_MAX))
+            throw EConvertError(L"'" + AsString() + L"' is not a valid integer value");
+        return static_cast<int32_t>(rounded);
+    }
     return Value().ToInteger();
 }
 void TField::SetAsInteger(int32_t AValue) {

@@ -71,6 +71,20 @@ public:
     // Applies a stored "left x top x width x height" to the form, field by field.
     void ReadFormState(const std::wstring& AName, TForm& AForm);
 
+    // ---- records of a data set (P1RegistryDataSets.cpp) ---------------------------------------
+    // Field names are value names. The first record into the key (blank: the current key), which
+    // must exist; the current key is reopened afterwards.
+    void SaveFromDataset(const std::wstring& AKey, TDataSet* ADataSet) override;
+    // The key into a new record (always when AAppend, or when there is none) or the first one;
+    // fields without a value of their name are cleared. A key that cannot be opened raises and
+    // changes nothing.
+    void LoadKeyToDataset(const std::wstring& AKey, TDataSet* ADataSet, bool AAppend) override;
+    // Every subkey of the base path with values becomes a record whose Id is the subkey's name.
+    int32_t LoadKeysToDataset(TDataSet& ADataset) override;
+    // Every record into the subkey of the base path named by its Id, replacing what was there.
+    // A field list is refused ("Doesn't work yet").
+    int32_t SaveKeysFromDataset(TDataSet& ADataset, const TStringList* AFieldList) override;
+
     // Copies the string and integer values of one key to another, both under HKEY_LOCAL_MACHINE.
     void CopySection(const std::wstring& ASourceKey, const std::wstring& ADestinationKey) override;
 

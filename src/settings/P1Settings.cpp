@@ -153,15 +153,15 @@ void TP1Settings::WritePosition(const std::wstring&, TPoint) {
 void TP1Settings::CopySection(const std::wstring&, const std::wstring&) {
     Abstract();
 }
-void TP1Settings::SaveFromDataset(const std::wstring&, TDataSet&) {
+void TP1Settings::SaveFromDataset(const std::wstring&, TDataSet*) {
     Abstract();
 }
-void TP1Settings::LoadKeyToDataset(const std::wstring&, TDataSet&, bool) {
+void TP1Settings::LoadKeyToDataset(const std::wstring&, TDataSet*, bool) {
     Abstract();
 }
 int32_t TP1Settings::LoadKeysToDataset(TDataSet&) {
     Abstract();
 }
-int32_t TP1Settings::SaveKeysFromDataset(TDataSet&, TStringList&) {
+int32_t TP1Settings::SaveKeysFromDataset(TDataSet&, const TStringList*) {
     Abstract();
 }

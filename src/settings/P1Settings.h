@@ -113,10 +113,10 @@ public:
     void WriteTime(const std::wstring& AName, TDateTime AValue) override;
     void WritePosition(const std::wstring& AName, TPoint AValue) override;
     virtual void CopySection(const std::wstring& ASourceKey, const std::wstring& ADestinationKey);
-    virtual void SaveFromDataset(const std::wstring& AKey, TDataSet& ADataSet);
-    virtual void LoadKeyToDataset(const std::wstring& AKey, TDataSet& ADataSet, bool AAppend);
+    virtual void SaveFromDataset(const std::wstring& AKey, TDataSet* ADataSet);
+    virtual void LoadKeyToDataset(const std::wstring& AKey, TDataSet* ADataSet, bool AAppend);
     virtual int32_t LoadKeysToDataset(TDataSet& ADataset);
-    virtual int32_t SaveKeysFromDataset(TDataSet& ADataset, TStringList& AFieldList);
+    virtual int32_t SaveKeysFromDataset(TDataSet& ADataset, const TStringList* AFieldList);
 
 private:
     std::atomic<long> FReferences{0};

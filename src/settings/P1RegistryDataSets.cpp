@@ -1,0 +1,225 @@
+#include "settings/P1Registry.h"
+
+#include "base/DataSet.h"
+#include "base/Exception.h"
+#include "base/TextRules.h"
+
+namespace {
+
+// Field types of the single-record transfer, and of the all-records one.
+enum class TSingle { String, Integer, Boolean, Date, Time, DateTime, None };
+enum class TAll { String, Integer, Boolean, Date, AutoInc, None };
+
+TSingle SingleKind(TFieldType AType) {
+    switch (AType) {
+    case ftString: return TSingle::String;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord: return TSingle::Integer;
+    case ftBoolean: return TSingle::Boolean;
+    case ftDate: return TSingle::Date;
+    case ftTime: return TSingle::Time;
+    case ftDateTime: return TSingle::DateTime;
+    default: return TSingle::None;
+    }
+}
+
+TAll AllKind(TFieldType AType) {
+    switch (AType) {
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideString:
+    case ftWideMemo: return TAll::String;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftLargeint:
+    case ftLongWord: return TAll::Integer;
+    case ftBoolean: return TAll::Boolean;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return TAll::Date;
+    case ftAutoInc: return TAll::AutoInc;
+    default: return TAll::None;
+    }
+}
+
+[[noreturn]] void AutoIncRefused() {
+    throw Exception(L"RegistryToDataset: Cannot read to a AutoInc field");
+}
+
+TDataSet& Assigned(TDataSet* ADataSet) {
+    if (!ADataSet)
+        throw Exception(L"P1Registry: Dataset not assigned");
+    return *ADataSet;
+}
+
+// A path that starts at the root key: relative base paths would otherwise resolve from whatever
+// key is current.
+std::wstring Absolute(const std::wstring& APath) {
+    return !APath.empty() && APath.front() == L'\\' ? APath : L"\\" + APath;
+}
+
+std::wstring WithBackslash(const std::wstring& APath) {
+    return !APath.empty() && APath.back() == L'\\' ? APath : APath + L"\\";
+}
+
+} // namespace
+
+void TP1Registry::SaveFromDataset(const std::wstring& AKey, TDataSet* ADataSet) {
+    TDataSet& dataSet = Assigned(ADataSet);
+    dataSet.Open();
+    dataSet.First();
+    const std::wstring returnPath = L"\\" + Registry().CurrentPath();
+    const std::wstring target = TextRules::IsBlank(AKey) ? returnPath : AKey;
+    if (!OpenKey(target, true))
+        return;
+    struct TReturn {
+        TP1Registry& Store;
+        const std::wstring& Path;
+        ~TReturn() { Store.OpenKey(Path, true); }
+    } back{*this, returnPath};
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const TField& field = dataSet.Fields(i);
+        const std::wstring& name = field.FieldName();
+        switch (SingleKind(field.DataType())) {
+        case TSingle::String: WriteString(name, field.AsString()); break;
+        case TSingle::Integer: WriteInteger(name, field.AsInteger()); break;
+        case TSingle::Boolean: WriteInteger(name, field.AsBoolean() ? 1 : 0); break;
+        case TSingle::Date: WriteDate(name, field.AsDateTime()); break;
+        case TSingle::Time: WriteTime(name, field.AsDateTime()); break;
+        case TSingle::DateTime: WriteDateTime(name, field.AsDateTime()); break;
+        case TSingle::None: break;
+        }
+    }
+}
+
+void TP1Registry::LoadKeyToDataset(const std::wstring& AKey, TDataSet* ADataSet, bool AAppend) {
+    TDataSet& dataSet = Assigned(ADataSet);
+    dataSet.Open();
+    dataSet.First();
+    const std::wstring returnPath = L"\\" + Registry().CurrentPath();
+    const std::wstring target = TextRules::IsBlank(AKey) ? returnPath : AKey;
+    // Opened before the record is touched: a key that cannot be opened would otherwise load the
+    // values of whatever key stays current.
+    if (!OpenKey(target, true)) {
+        OpenKey(returnPath, true);
+        throw Exception(L"Unable to access key " + target);
+    }
+    struct TFinish {
+        TP1Registry& Store;
+        TDataSet& DataSet;
+        const std::wstring& Path;
+        ~TFinish() {
+            try {
+                DataSet.Post();
+            } catch (...) {
+            }
+            Store.OpenKey(Path, true);
+        }
+    } finish{*this, dataSet, returnPath};
+    if (AAppend || dataSet.IsEmpty())
+        dataSet.Append();
+    else
+        dataSet.Edit();
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField& field = dataSet.Fields(i);
+        const std::wstring& name = field.FieldName();
+        if (!ValueExists(name)) {
+            field.Clear();
+            continue;
+        }
+        switch (SingleKind(field.DataType())) {
+        case TSingle::String: field.SetAsString(ReadString(name)); break;
+        case TSingle::Integer: field.SetAsInteger(ReadInteger(name)); break;
+        case TSingle::Boolean: field.SetAsBoolean(ReadInteger(name) == 1); break;
+        case TSingle::Date: field.SetAsDateTime(ReadDate(name)); break;
+        case TSingle::Time: field.SetAsDateTime(ReadTime(name)); break;
+        case TSingle::DateTime: field.SetAsDateTime(ReadDateTime(name)); break;
+        case TSingle::None: break;
+        }
+    }
+}
+
+int32_t TP1Registry::SaveKeysFromDataset(TDataSet& ADataset, const TStringList* AFieldList) {
+    if (AFieldList)
+        throw Exception(L"Doesn't work yet");
+    ADataset.Open();
+    ADataset.DisableControls();
+    struct TEnable {
+        TDataSet& DataSet;
+        ~TEnable() { DataSet.EnableControls(); }
+    } enable{ADataset};
+    const std::wstring base = WithBackslash(Absolute(Path()));
+    for (ADataset.First(); !ADataset.Eof(); ADataset.Next()) {
+        const std::wstring key = base + ADataset.FieldByName(L"Id").AsString();
+        DeleteKey(key);
+        OpenKey(key, false);
+        for (int i = 0; i < ADataset.FieldCount(); ++i) {
+            const TField& field = ADataset.Fields(i);
+            if (TextRules::IsBlank(field.AsString()))
+                continue;
+            const std::wstring& name = field.FieldName();
+            switch (AllKind(field.DataType())) {
+            case TAll::String: WriteString(name, field.AsString()); break;
+            case TAll::Integer: WriteInteger(name, field.AsInteger()); break;
+            case TAll::Boolean: WriteInteger(name, field.AsBoolean() ? 1 : 0); break;
+            case TAll::Date: WriteDate(name, field.AsDateTime()); break;
+            case TAll::AutoInc: AutoIncRefused();
+            case TAll::None: break;
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t TP1Registry::LoadKeysToDataset(TDataSet& ADataset) {
+    ADataset.Open();
+    const std::wstring base = Absolute(Path());
+    // Only reading: the base path and the record keys are opened, never created.
+    struct TReturn {
+        TP1Registry& Store;
+        const std::wstring& Base;
+        ~TReturn() {
+            if (!Store.OpenKey(Base, true))
+                Store.CloseKey();
+        }
+    } back{*this, base};
+    TStringList names;
+    if (OpenKey(base, true))
+        GetKeyNames(names);
+    for (int i = 0; i < names.Count(); ++i) {
+        const std::wstring& name = names.Strings(i);
+        if (!OpenKey(WithBackslash(base) + name, true))
+            throw Exception(L"Unable to access key " + name);
+        TStringList values;
+        GetValueNames(values);
+        for (int j = 0; j < values.Count(); ++j) {
+            if (ADataset.State() != dsEdit && ADataset.State() != dsInsert)
+                ADataset.Append();
+            ADataset.FieldByName(L"Id").SetAsString(name);
+            TField* field = ADataset.FindField(values.Strings(j));
+            if (!field)
+                continue;
+            const std::wstring& valueName = values.Strings(j);
+            try {
+                switch (AllKind(field->DataType())) {
+                case TAll::String: field->SetAsString(ReadString(valueName)); break;
+                case TAll::Integer: field->SetAsInteger(ReadInteger(valueName)); break;
+                case TAll::Boolean: field->SetAsBoolean(ReadInteger(valueName) == 1); break;
+                case TAll::Date: field->SetAsDateTime(ReadDate(valueName)); break;
+                case TAll::AutoInc: AutoIncRefused();
+                case TAll::None: break;
+                }
+            } catch (...) {
+                // A value that cannot be read as its field's type leaves the field as it was.
+            }
+        }
+        if (ADataset.State() == dsEdit || ADataset.State() == dsInsert)
+            ADataset.Post();
+    }
+    return 0;
+}
