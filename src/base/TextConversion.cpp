@@ -1,5 +1,7 @@
 #include "base/TextConversion.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <cstdint>
@@ -52,4 +54,26 @@ std::wstring TrimBlanks(std::wstring_view AText) {
     while (last > first && AText[last - 1] <= L' ')
         --last;
     return std::wstring(AText.substr(first, last - first));
+}
+
+std::string ToAnsi(std::wstring_view AText) {
+    if (AText.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_ACP, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, AText.data(), static_cast<int>(AText.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+std::wstring FromAnsi(std::string_view ABytes) {
+    if (ABytes.empty())
+        return {};
+    // Never more units than bytes; sized by what the conversion gives.
+    std::wstring text(ABytes.size(), L'\0');
+    text.resize(
+        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABytes.data(), static_cast<int>(ABytes.size()),
+                                                text.data(), static_cast<int>(text.size()))));
+    return text;
 }

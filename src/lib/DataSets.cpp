@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Exception.h"
+#include "base/TextConversion.h"
 #include "base/TextRules.h"
 
 #include <array>
@@ -75,10 +76,7 @@ void TLib::SaveToFileCSV(const std::wstring& AFileName, const TStringList& AStri
     const std::wstring values = QuotedItems(AStringList, false);
     for (int32_t row = 0; row <= std::max(ARowCount, 0); ++row)
         text += values;
-    std::string ansi(text.size() * 2, '\0');
-    ansi.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                                        ansi.data(), static_cast<int>(ansi.size()), nullptr,
-                                                        nullptr)));
+    const std::string ansi = ToAnsi(text);
     TFileStream file(AFileName);
     file.Write(ansi.data(), ansi.size());
 }

@@ -2,7 +2,7 @@
 
 #include "base/TextConversion.h"
 
-#include <wininet.h>
+#include "lib/InternetHandle.h"
 
 #include <cwchar>
 #include <memory>
@@ -11,14 +11,6 @@
 namespace {
 
 constexpr wchar_t KAgent[] = L"Kestrelgate";
-
-struct TInternetHandleCloser {
-    void operator()(HINTERNET AHandle) const noexcept {
-        if (AHandle)
-            InternetCloseHandle(AHandle);
-    }
-};
-using TInternetHandle = std::unique_ptr<void, TInternetHandleCloser>;
 
 [[noreturn]] void Fail(const std::wstring& AWhat) {
     throw EHTTPError(AWhat + L": " + SystemErrorText(GetLastError()));

@@ -3,32 +3,9 @@
 #include "base/Exception.h"
 #include "base/TextConversion.h"
 
-#include <wininet.h>
+#include "lib/InternetHandle.h"
 
-#include <memory>
 #include <string>
-
-namespace {
-
-struct TInternetHandleCloser {
-    void operator()(HINTERNET AHandle) const noexcept {
-        if (AHandle)
-            InternetCloseHandle(AHandle);
-    }
-};
-using TInternetHandle = std::unique_ptr<void, TInternetHandleCloser>;
-
-std::wstring FromAnsi(const std::string& ABytes) {
-    if (ABytes.empty())
-        return L"";
-    std::wstring text(ABytes.size(), L'\0');
-    text.resize(
-        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABytes.data(), static_cast<int>(ABytes.size()),
-                                                text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-} // namespace
 
 std::wstring TLib::Get(const std::string& AURL) {
     // Both handles close on every path.
