@@ -237,9 +237,7 @@ TEST(RandomInputTest, DateTexts) {
     const std::wstring pool = L"0123456789/-.: APMapm\u00A0\uFF11";
     const TDateTime fallBack{12345.5};
     while (random.KeepGoing()) {
-        std::wstring text(random.Below(24), L' ');
-        for (wchar_t& unit : text)
-            unit = pool[random.Below(pool.size())];
+        const std::wstring text = random.TextFrom(pool, 24);
         random.Call(TRandomInput::Show(text), [&] {
             const TDateTime result = TLib::StringToDate(text, fallBack);
             SYSTEMTIME fields{};

@@ -125,9 +125,7 @@ TEST(RandomInputTest, StoredPositionsAndPlacements) {
     TRandomInput random("ReadPosition and ReadFormState");
     const std::wstring pool = L"xXyY:|0123456789-+ \u00B2\uFF11a";
     while (random.KeepGoing()) {
-        std::wstring text(random.Below(30), L' ');
-        for (wchar_t& unit : text)
-            unit = pool[random.Below(pool.size())];
+        std::wstring text = random.TextFrom(pool, 30);
         if (random.Below(3) == 0)
             text = L"x:" + std::to_wstring(static_cast<int32_t>(random.Generator()())) + L"|y:" +
                    std::to_wstring(static_cast<int32_t>(random.Generator()()));

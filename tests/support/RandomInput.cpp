@@ -50,6 +50,13 @@ size_t TRandomInput::Below(size_t ACount) {
     return ACount == 0 ? 0 : std::uniform_int_distribution<size_t>(0, ACount - 1)(FGenerator);
 }
 
+std::wstring TRandomInput::TextFrom(const std::wstring& APool, size_t ALimit) {
+    std::wstring text(Below(ALimit), L' ');
+    for (wchar_t& unit : text)
+        unit = APool[Below(APool.size())];
+    return text;
+}
+
 void TRandomInput::Call(const std::string& AInput, const std::function<void()>& ACall) {
     GCurrentInput = &AInput;
     const auto start = std::chrono::steady_clock::now();

@@ -21,6 +21,8 @@ public:
     bool KeepGoing();
     // A number from 0 to ACount - 1.
     size_t Below(size_t ACount);
+    // A text of fewer than ALimit units, each drawn from APool.
+    std::wstring TextFrom(const std::wstring& APool, size_t ALimit);
     std::mt19937& Generator() { return FGenerator; }
 
     // Runs one call on one input, described by AInput. The call must end within a second; an

@@ -53,9 +53,7 @@ TEST(CommandQuotingTest, RandomArguments) {
     TRandomInput random("QuoteArgument");
     const std::wstring pool = L"ab \\\"&^%!()<>|\t\u00e5";
     while (random.KeepGoing()) {
-        std::wstring argument(random.Below(12), L' ');
-        for (wchar_t& unit : argument)
-            unit = pool[random.Below(pool.size())];
+        const std::wstring argument = random.TextFrom(pool, 12);
         random.Call(TRandomInput::Show(argument), [&] {
             const auto parsed =
                 ParsedBySystem(L"program.exe " + QuoteArgument(argument) + L" " + QuoteArgument(argument));

@@ -335,9 +335,7 @@ TEST(RandomInputTest, MaskListsAndNames) {
     TRandomInput random("Files");
     const std::wstring pool = L"*?.;, abtxTX\\:\u00e5/\"<>|";
     while (random.KeepGoing()) {
-        std::wstring masks(random.Below(14), L' ');
-        for (wchar_t& unit : masks)
-            unit = pool[random.Below(pool.size())];
+        const std::wstring masks = random.TextFrom(pool, 14);
         random.Call(TRandomInput::Show(masks), [&] {
             TStringList files;
             TLib::Files(tree.Path(), masks, files, true, random.Below(2) == 1);
