@@ -7,6 +7,8 @@ tools/setup.sh
 cmake --preset test-x64 >/dev/null
 cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray
 build=$PWD/build/test-x64
+# A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
+win_path() { (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime" && winepath -w "$1"); }
 tools/test-fixture.sh up "$build" "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 trap 'tools/test-fixture.sh down "$build"' EXIT
 echo "== program"
@@ -18,10 +20,10 @@ echo "== start-up against a program that only adds the same tray icon"
 trace_dir=$build/bench/startup-traces
 rm -rf "$trace_dir" && mkdir -p "$trace_dir"
 for run in 1 2 3 4 5 6 7 8 9; do
-  TONELATCH_STARTUP_TRACE="Z:${trace_dir//\//\\}\\minimal-$run.txt" \
+  TONELATCH_STARTUP_TRACE="$(win_path "$trace_dir")\\minimal-$run.txt" \
     tools/wine-run.sh "$build" "$build/bench/minimal_tray.exe" >/dev/null
   (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime"
-   TONELATCH_STARTUP_TRACE="Z:${trace_dir//\//\\}\\program-$run.txt" \
+   TONELATCH_STARTUP_TRACE="$(win_path "$trace_dir")\\program-$run.txt" \
      timeout 6 wine "$build/src/Tonelatch.exe" >/dev/null 2>&1 </dev/null || true)
 done
 python3 - "$trace_dir" <<'PY'
@@ -58,7 +60,7 @@ cat "$data" >/dev/null # both readers start from a warm page cache
 start=$(date +%s.%N)
 md5sum "$data" >/dev/null
 host=$(python3 -c "print($(date +%s.%N) - $start)")
-ours=$(tools/wine-run.sh "$build" "$build/bench/lib_bench.exe" "Z:${data//\//\\}")
+ours=$(tools/wine-run.sh "$build" "$build/bench/lib_bench.exe" "$(win_path "$data")")
 echo "$ours"
 ours_rate=$(echo "$ours" | sed -n 's/^MD5CheckSum: .* = \([0-9.]*\) MiB\/s.*/\1/p')
 python3 -c "print('md5sum (coreutils): 256 MiB in %.3f s = %.1f MiB/s' % ($host, 256 / $host))"
@@ -107,7 +109,7 @@ find "$tree" -type f >/dev/null # both walks start from a warm cache
 start=$(date +%s.%N)
 found=$(find "$tree" -type f ! -name '.*' | wc -l)
 find_seconds=$(python3 -c "print($(date +%s.%N) - $start)")
-ours=$(tools/wine-run.sh "$build" "$build/bench/file_bench.exe" files "Z:${tree//\//\\}")
+ours=$(tools/wine-run.sh "$build" "$build/bench/file_bench.exe" files "$(win_path "$tree")")
 echo "$ours"
 ours_seconds=$(echo "$ours" | sed -n 's/^Files: .* in \([0-9.]*\) s.*/\1/p')
 python3 -c "print('find: %d files in %.3f s' % ($found, $find_seconds))"
@@ -125,7 +127,7 @@ for run in 1 2 3; do
   cp "$data" "$copy"
   cp_runs+=("$(python3 -c "print($(date +%s.%N) - $start)")")
   rm -f "$copy" && sync
-  ours=$(tools/wine-run.sh "$build" "$build/bench/file_bench.exe" copy "Z:${data//\//\\}" "Z:${copy//\//\\}")
+  ours=$(tools/wine-run.sh "$build" "$build/bench/file_bench.exe" copy "$(win_path "$data")" "$(win_path "$copy")")
   echo "$ours"
   our_runs+=("$(echo "$ours" | sed -n 's/^CopyFile: .* in \([0-9.]*\) s.*/\1/p')")
 done
@@ -155,7 +157,7 @@ else
 fi
 reference_seconds=$(python3 -c "print($(date +%s.%N) - $start)")
 rm -f "$download"
-ours=$(tools/wine-run.sh "$build" "$build/bench/net_bench.exe" "$url" "Z:${download//\//\\}")
+ours=$(tools/wine-run.sh "$build" "$build/bench/net_bench.exe" "$url" "$(win_path "$download")")
 echo "$ours"
 rm -f "$download"
 ours_rate=$(echo "$ours" | sed -n 's/^DownloadFile: .* = \([0-9.]*\) MiB\/s.*/\1/p')

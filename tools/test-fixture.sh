@@ -12,8 +12,13 @@ up)
   # A server left over from an interrupted run would keep the old state: start clean.
   (source "$here/wine-env.sh" "$prefix" "$runtime" && wineserver -k 2>/dev/null) || true
   "$here/pulse.sh" start "$runtime"
-  "$here/wine-prefix.sh" "$prefix" "$runtime" null "${3:-}"
+  "$here/wine-prefix.sh" "$prefix" "$runtime" null
+  # Before anything runs from the build tree: the drives that keep the tests away from the host.
+  "$here/wine-sandbox.sh" "$prefix" "$build"
   source "$here/wine-env.sh" "$prefix" "$runtime"
+  if [ -n "${3:-}" ]; then
+    "$here/policyconfig-standin/register.sh" "$3"
+  fi
   # A server that stays up between test programs makes each start faster; wait for the one the
   # set-up left behind to go first. Daemons must not hold ctest's output pipe open.
   wineserver -w

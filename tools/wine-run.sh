@@ -10,7 +10,13 @@ source "$here/wine-env.sh" "$build/wine/prefix" "$build/wine/runtime"
 # it; writing to a file instead of the caller's pipe keeps them from holding that pipe open.
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-wine "$@" >"$output" 2>&1 </dev/null
+# In the sandboxed test prefix the program starts on its scratch drive (tools/wine-sandbox.sh).
+program=$(realpath "$1")
+shift
+if [ -d "$build/wine/scratch/current" ]; then
+  cd "$build/wine/scratch/current"
+fi
+wine "$program" "$@" >"$output" 2>&1 </dev/null
 status=$?
 cat "$output"
 # Said in words too, because a test judged by its output would not see the status otherwise.

@@ -3,9 +3,11 @@
 #include "base/TextConversion.h"
 #include "lib/Lib.h"
 #include "support/AnsiText.h"
+#include "support/HostPath.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <chrono>
@@ -16,19 +18,10 @@ namespace {
 
 using Strings = std::vector<std::wstring>;
 
-// The folder the host's reference data was written to, as a Windows path (Wine maps / to Z:\).
+// The folder the host's reference data was written to, as a Windows path.
 std::wstring ReferenceFolder() {
-    wchar_t value[1024]{};
-    if (!GetEnvironmentVariableW(L"TONELATCH_HOST_REFERENCE", value, 1024))
-        return L"";
-    std::wstring path = value;
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/')
-                c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path + L"\\";
+    const char* folder = std::getenv("TONELATCH_HOST_REFERENCE");
+    return folder ? HostPath(folder) + L"\\" : L"";
 }
 
 std::string ReadAll(const std::wstring& AFile) {

@@ -6,6 +6,7 @@
 #include "lib/Lib.h"
 #include "support/MessageRecorder.h"
 #include "support/RandomInput.h"
+#include "support/HostPath.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -23,9 +24,7 @@ namespace {
 // The server's folder as Wine sees the host's path.
 std::wstring ServerFile(const char* AName) {
     const char* folder = std::getenv("TONELATCH_HTTP_DIR");
-    std::string path = std::string(folder ? folder : "") + "/" + AName;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return L"Z:" + FromUtf8(path);
+    return HostPath(std::string(folder ? folder : "") + "/" + AName);
 }
 
 std::wstring ReadSmallFile(const std::wstring& APath) {

@@ -335,7 +335,7 @@ TEST(ShellFoldersTest, TheFolderFunctionsResolveToThePrefixsFolders) {
 }
 
 TEST(DrivesTest, TheDrivesOfThePrefixByType) {
-    // The prefix maps C: to its own folder and Z: to the host's root, both fixed drives.
+    // The test prefix maps C: to its own folder and Z: to a scratch folder, both fixed drives.
     TStringList drives;
     drives.Add(L"kept");
     const int32_t all = TLib::GetDrives(&drives, {dtRemovable, dtFixed, dtRemote, dtCDRom, dtRamdisk});
