@@ -2,15 +2,20 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/TextRules.h"
 #include "lib/CommandInterpreter.h"
 #include "lib/FileSystem.h"
+#include "lib/OutsideCopier.h"
 
 #include <memory>
 #include <vector>
 
-namespace {
+int32_t& OutsideCopierTimeOut() {
+    static int32_t timeOut = 600000;
+    return timeOut;
+}
 
-constexpr int32_t KCopierTimeOut = 600000;
+namespace {
 
 bool Exists(const std::wstring& APath) {
     return GetFileAttributesW(APath.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -60,13 +65,27 @@ bool PutInPlace(const std::wstring& ACopy, const std::wstring& ADestination) {
     return false;
 }
 
+// Removes the copier's own folder with whatever it left there.
+void RemoveStaging(const std::wstring& AStaging) {
+    ForEachEntry(AStaging + L"*", TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
+        if (!IsDirectory(AEntry.dwFileAttributes)) {
+            const std::wstring file = AStaging + AEntry.cFileName;
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(file.c_str());
+        }
+        return true;
+    });
+    RemoveDirectoryW(AStaging.c_str());
+}
+
 // The outside copier for a source that cannot be opened here. It copies into a fresh folder of
 // its own inside the destination folder, so nothing else there is ever replaced or deleted (the
-// source included, when it lives in the destination folder); the copy counts when its size is
-// the source's.
+// source included, when it lives in the destination folder). The copy counts when the copier
+// ended in time with exit code 0 and its file has the source's size: a copier that sets the size
+// first and then fails must not pass, since a move deletes the source after a copy that counts.
 bool CopyWithOutsideCopier(const std::wstring& ASource, const std::wstring& ADestination) {
     const std::wstring copier = TLib::FindFile(L"hobocopy.exe", L"");
-    const std::wstring interpreter = TLib::FindFile(L"cmd.exe", L"");
+    const std::wstring interpreter = SystemCommandInterpreter();
     if (copier.empty() || interpreter.empty())
         return false;
     const std::wstring sourceFolder = WithBackslash(FolderPartOf(ExpandedPath(ASource)));
@@ -77,12 +96,12 @@ bool CopyWithOutsideCopier(const std::wstring& ASource, const std::wstring& ADes
         return false;
     const std::wstring staged = staging + sourceName;
 
-    RunThroughCommandInterpreter(interpreter, {copier, sourceFolder, staging, sourceName}, destinationFolder,
-                                 KCopierTimeOut);
+    const int32_t exitCode = RunThroughCommandInterpreter(
+        interpreter, {copier, sourceFolder, staging, sourceName}, destinationFolder, OutsideCopierTimeOut());
 
     bool copied = false;
     const DWORD attributes = GetFileAttributesW(staged.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !IsDirectory(attributes) &&
+    if (exitCode == 0 && attributes != INVALID_FILE_ATTRIBUTES && !IsDirectory(attributes) &&
         TLib::FileSize(staged) == TLib::FileSize(ASource)) {
         SetFileAttributesW(staged.c_str(), FILE_ATTRIBUTE_NORMAL);
         try {
@@ -91,14 +110,12 @@ bool CopyWithOutsideCopier(const std::wstring& ASource, const std::wstring& ADes
             if (!MoveFileExW(staged.c_str(), ADestination.c_str(), 0))
                 throw Exception(L"Hobocopy: Failed to rename target file: " + staged);
         } catch (...) {
-            DeleteFileW(staged.c_str());
-            RemoveDirectoryW(staging.c_str());
+            RemoveStaging(staging);
             throw;
         }
         copied = true;
     }
-    DeleteFileW(staged.c_str());
-    RemoveDirectoryW(staging.c_str());
+    RemoveStaging(staging);
     return copied;
 }
 
@@ -145,7 +162,7 @@ bool CopyTree(const std::wstring& ASource, const std::wstring& ADestination, boo
     TLib::Folders(ASource, folders);
     for (int i = 0; i < folders.Count(); ++i) {
         const std::wstring& folder = folders.Strings(i);
-        if (IsLink(GetFileAttributesW(folder.c_str())))
+        if (IsLinkPath(folder))
             continue;
         const std::wstring name = NamePartOf(folder);
         if (!CopyTree(WithBackslash(ASource) + name, WithBackslash(ADestination) + name, true))
@@ -177,27 +194,34 @@ bool TLib::CopyFolder(const std::wstring& ASourceFolder, const std::wstring& ADe
     const DWORD source = GetFileAttributesW(ASourceFolder.c_str());
     if (source == INVALID_FILE_ATTRIBUTES || !IsDirectory(source))
         return false;
+    // A copy into the source's own tree would copy its own copy again, level after level.
+    if (!TextRules::IsBlank(ADestinationFolder) && IsWithin(ADestinationFolder, ASourceFolder))
+        return false;
     return CopyTree(ASourceFolder, ADestinationFolder, ASubFolders);
 }
 
 bool TLib::MoveFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder) {
+    // A volume's root is never deleted, so it is not copied either.
+    if (IsVolumeRoot(ASourceFolder))
+        return false;
     return CopyFolder(ASourceFolder, ADestinationFolder, true) && DeleteFolder(ASourceFolder, true);
 }
 
 bool TLib::CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder) {
     if (ASourceFiles.IsEmpty())
         return true;
-    const std::wstring base = FolderPartOf(ASourceFiles.Strings(0));
+    // Compared as full paths: "..", "." and relative names cannot lead out of the first entry's
+    // folder unseen.
+    const std::wstring base = FolderPartOf(ExpandedPath(ASourceFiles.Strings(0)));
     const std::wstring destination = WithBackslash(ADestinationFolder);
     for (int i = 0; i < ASourceFiles.Count(); ++i) {
         const std::wstring& source = ASourceFiles.Strings(i);
+        const std::wstring full = ExpandedPath(source);
         // Every entry keeps its place relative to the first one's folder; one outside it has no
         // place under the destination.
-        if (source.size() < base.size() ||
-            CompareStringOrdinal(source.c_str(), static_cast<int>(base.size()), base.c_str(),
-                                 static_cast<int>(base.size()), TRUE) != CSTR_EQUAL)
+        if (!IsWithin(full, base))
             return false;
-        const std::wstring target = destination + source.substr(base.size());
+        const std::wstring target = destination + full.substr(WithBackslash(base).size());
         if (!ForceFolders(FolderPartOf(target)) || !CopyFile(source, target))
             return false;
     }

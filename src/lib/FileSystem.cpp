@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/TextRules.h"
 
 #include <vector>
 
@@ -59,8 +60,28 @@ bool IsDirectory(DWORD AAttributes) {
     return (AAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsLink(DWORD AAttributes) {
-    return AAttributes != INVALID_FILE_ATTRIBUTES && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+bool IsLink(DWORD AAttributes, DWORD AReparseTag) {
+    return AAttributes != INVALID_FILE_ATTRIBUTES && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (AReparseTag == 0 || IsReparseTagNameSurrogate(AReparseTag));
+}
+
+bool IsLink(const WIN32_FIND_DATAW& AEntry) {
+    // The search reports a reparse point's tag in the first reserved field.
+    return IsLink(AEntry.dwFileAttributes, AEntry.dwReserved0);
+}
+
+bool IsLinkPath(const std::wstring& APath) {
+    std::wstring path = APath;
+    while (path.size() > 1 && path.back() == L'\\')
+        path.pop_back();
+    if (HasWildcards(path))
+        return false;
+    bool link = false;
+    ForEachEntry(path, TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
+        link = IsLink(AEntry);
+        return false;
+    });
+    return link;
 }
 
 bool HasWildcards(const std::wstring& APath) {
@@ -87,6 +108,46 @@ bool ForceFolders(const std::wstring& AFolder) {
     return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+bool IsVolumeRoot(const std::wstring& APath) {
+    std::wstring path = APath;
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    // Blank is the current drive's root; a bare drive is taken as the drive itself.
+    if (TextRules::IsBlank(path) || (path.size() == 2 && path[1] == L':'))
+        return true;
+    std::wstring full = ExpandedPath(path);
+    if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) {
+        full.erase(0, 4);
+        if (full.rfind(L"UNC\\", 0) == 0)
+            full.replace(0, 4, L"\\\\");
+    }
+    while (!full.empty() && full.back() == L'\\')
+        full.pop_back();
+    if (full.empty() || (full.size() == 2 && full[1] == L':'))
+        return true;
+    if (full.rfind(L"\\\\", 0) == 0) {
+        // "\\server" or "\\server\share" and nothing below it.
+        const size_t share = full.find(L'\\', 2);
+        if (share == std::wstring::npos || full.find(L'\\', share + 1) == std::wstring::npos)
+            return true;
+    }
+    // A volume mounted in a folder is a root as well.
+    std::wstring volume(full.size() + 2, L'\0');
+    if (GetVolumePathNameW(full.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
+        volume.resize(wcslen(volume.c_str()));
+        return CompareStringOrdinal(volume.c_str(), -1, WithBackslash(full).c_str(), -1, TRUE) == CSTR_EQUAL;
+    }
+    return false;
+}
+
+bool IsWithin(const std::wstring& APath, const std::wstring& AFolder) {
+    const std::wstring path = WithBackslash(ExpandedPath(APath));
+    const std::wstring folder = WithBackslash(ExpandedPath(AFolder));
+    const int length = static_cast<int>(folder.size());
+    return path.size() >= folder.size() &&
+           CompareStringOrdinal(path.c_str(), length, folder.c_str(), length, TRUE) == CSTR_EQUAL;
+}
+
 namespace {
 
 bool IdentityOf(const std::wstring& APath, BY_HANDLE_FILE_INFORMATION& AInformation) {
@@ -106,9 +167,10 @@ bool SameFile(const std::wstring& A, const std::wstring& B) {
     return CompareStringOrdinal(ExpandedPath(A).c_str(), -1, ExpandedPath(B).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-bool RemoveLink(const std::wstring& APath, DWORD AAttributes) {
-    if (AAttributes & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesW(APath.c_str(), AAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+bool RemoveLink(const std::wstring& APath) {
+    const DWORD attributes = GetFileAttributesW(APath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(APath.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     // Opened as the link itself, never as what it leads to, and deleted when closed.
     const TUniqueHandle link(
         CreateFileW(APath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -124,24 +186,4 @@ bool RemoveLink(const std::wstring& APath, DWORD AAttributes) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(link.get(), FileDispositionInfo, &disposition, sizeof disposition) !=
            FALSE;
-}
-
-bool RemoveLinksWithin(const std::wstring& AFolder) {
-    bool removed = true;
-    std::vector<std::wstring> pending{WithBackslash(AFolder)};
-    while (!pending.empty()) {
-        const std::wstring folder = std::move(pending.back());
-        pending.pop_back();
-        ForEachEntry(folder + L"*", TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
-            const std::wstring name = AEntry.cFileName;
-            if (name == L"." || name == L"..")
-                return true;
-            if (IsLink(AEntry.dwFileAttributes))
-                removed = RemoveLink(folder + name, AEntry.dwFileAttributes) && removed;
-            else if (IsDirectory(AEntry.dwFileAttributes))
-                pending.push_back(folder + name + L"\\");
-            return true;
-        });
-    }
-    return removed;
 }

@@ -31,9 +31,14 @@ std::wstring NamePartOf(const std::wstring& APath);
 std::wstring ExpandedPath(const std::wstring& APath);
 
 bool IsDirectory(DWORD AAttributes);
-// A junction or symbolic link: walks never enter one, deletions remove the link and not what it
-// leads to.
-bool IsLink(DWORD AAttributes);
+// A name surrogate (symbolic link, junction, mount point): an entry that stands for another place.
+// Walks never enter one and deletions remove the link itself, never what it leads to. Other
+// reparse points (cloud placeholders, deduplicated files) are ordinary files and folders. A
+// reparse point that carries no tag at all (some systems report none) counts as a link.
+bool IsLink(DWORD AAttributes, DWORD AReparseTag);
+bool IsLink(const WIN32_FIND_DATAW& AEntry);
+// The same for a path (no wildcards); false for a name that does not exist.
+bool IsLinkPath(const std::wstring& APath);
 bool HasWildcards(const std::wstring& APath);
 
 uint64_t EntrySize(const WIN32_FIND_DATAW& AEntry);
@@ -42,12 +47,16 @@ uint64_t EntrySize(const WIN32_FIND_DATAW& AEntry);
 // name, false when the system refuses.
 bool ForceFolders(const std::wstring& AFolder);
 
+// Whether the name, once made absolute, is the root of a volume ("C:\", "\\server\share\", a
+// mounted folder); a blank name counts, as it stands for the root of the current drive.
+bool IsVolumeRoot(const std::wstring& APath);
+
+// Whether APath, made absolute, is AFolder or lies below it (compared ignoring case).
+bool IsWithin(const std::wstring& APath, const std::wstring& AFolder);
+
 // Both names lead to one file (or folder), links and other spellings included.
 bool SameFile(const std::wstring& A, const std::wstring& B);
 
-// Removes every link inside the folder's tree (the links themselves, never what they lead to),
-// so that a deletion of the tree cannot reach beyond it; false when one of them stays.
-bool RemoveLinksWithin(const std::wstring& AFolder);
 // Removes one link itself; false when the system will not (Wine cannot remove a link to a
 // folder, for one).
-bool RemoveLink(const std::wstring& APath, DWORD AAttributes);
+bool RemoveLink(const std::wstring& APath);

@@ -13,10 +13,10 @@ bool IsDotName(const WIN32_FIND_DATAW& AEntry) {
 
 struct TSubfolder {
     std::wstring Path;
-    DWORD Attributes;
+    bool Link;
 };
 
-// The subfolders that Folders lists, with their attributes so that walks can pass links by.
+// The subfolders that Folders lists, each marked when it is a link, so that walks can pass it by.
 bool SubfoldersOf(const std::wstring& AFolder, std::vector<TSubfolder>& ASubfolders) {
     const std::wstring folder = WithBackslash(AFolder);
     bool any = false;
@@ -24,7 +24,7 @@ bool SubfoldersOf(const std::wstring& AFolder, std::vector<TSubfolder>& ASubfold
         folder + L"*.*", TEntryFilter::FoldersAndPlainFiles, [&](const WIN32_FIND_DATAW& AEntry) {
             any = true;
             if (IsDirectory(AEntry.dwFileAttributes) && !IsDotName(AEntry))
-                ASubfolders.push_back({ExpandedPath(folder + AEntry.cFileName), AEntry.dwFileAttributes});
+                ASubfolders.push_back({ExpandedPath(folder + AEntry.cFileName), IsLink(AEntry)});
             return true;
         });
     return searched && any;
@@ -36,7 +36,7 @@ std::vector<std::wstring> WalkableSubfolders(const std::wstring& AFolder) {
     SubfoldersOf(AFolder, subfolders);
     std::vector<std::wstring> paths;
     for (TSubfolder& subfolder : subfolders) {
-        if (!IsLink(subfolder.Attributes))
+        if (!subfolder.Link)
             paths.push_back(std::move(subfolder.Path));
     }
     return paths;
@@ -96,7 +96,7 @@ std::vector<std::wstring> AddAllFilesOf(const std::wstring& AFolder, TStringList
             return true;
         if (!IsDirectory(attributes))
             AFiles.Add(AIncludePaths ? folder + AEntry.cFileName : std::wstring(AEntry.cFileName));
-        else if (!(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsLink(attributes))
+        else if (!(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsLink(AEntry))
             subfolders.push_back(ExpandedPath(folder + AEntry.cFileName));
         return true;
     });
@@ -212,7 +212,7 @@ void TLib::FolderSize(const std::wstring& AFolder, int32_t& AFiles, int64_t& ASi
             if (!IsDirectory(AEntry.dwFileAttributes)) {
                 ++AFiles;
                 ASize += static_cast<int64_t>(EntrySize(AEntry));
-            } else if (ASubFolders && !IsDotName(AEntry) && !IsLink(AEntry.dwFileAttributes)) {
+            } else if (ASubFolders && !IsDotName(AEntry) && !IsLink(AEntry)) {
                 pending.push_back(folder + AEntry.cFileName);
             }
             return true;

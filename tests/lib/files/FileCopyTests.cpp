@@ -2,6 +2,7 @@
 // that did not finish never counts and never costs the source.
 #include "base/Exception.h"
 #include "lib/Lib.h"
+#include "lib/OutsideCopier.h"
 #include "lib/files/FileTree.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,20 @@ public:
 
 private:
     std::wstring FPath;
+};
+
+// An environment variable set for the test's span.
+class TVariable {
+public:
+    TVariable(const wchar_t* AName, const std::wstring& AValue) : FName(AName) {
+        SetEnvironmentVariableW(AName, AValue.c_str());
+    }
+    TVariable(const TVariable&) = delete;
+    TVariable& operator=(const TVariable&) = delete;
+    ~TVariable() { SetEnvironmentVariableW(FName, nullptr); }
+
+private:
+    const wchar_t* FName;
 };
 
 class FileCopyTest : public testing::Test {
@@ -214,6 +229,82 @@ TEST_F(FileCopyTest, TheOutsideCopierNeverTakesTheSourceForItsOwnCopy) {
     EXPECT_EQ(TFileTree::Read(source), "report");
     EXPECT_EQ(NamesIn(Tree.Path()), (std::vector<std::wstring>{L"report-copy.txt", L"report.txt"}));
     DeleteFileW(Tree.Path(L"..\\copier-" + std::to_wstring(GetCurrentProcessId()) + L".log").c_str());
+}
+
+// A copier that fails after giving its copy the source's size, or one that never ends, has made
+// no copy: the move keeps its source, the copier is ended with everything it started, and its
+// folder goes.
+TEST_F(FileCopyTest, ACopierThatFailsOrHangsCopiesNothingAndLeavesNothing) {
+    const int32_t timeOut = OutsideCopierTimeOut();
+    OutsideCopierTimeOut() = 3000;
+    for (const std::wstring mode : {L"fail-sized", L"hang"}) {
+        const std::wstring source = Tree.File(L"held.txt", "held content");
+        const std::wstring target = Tree.Path(L"moved.txt");
+        const std::wstring pidFile = Tree.Path(L"..\\copier-" + std::to_wstring(GetCurrentProcessId()) + L".pid");
+        {
+            const TLockedFile held(source);
+            ASSERT_TRUE(held.Held());
+            const TCopierOnPath copier(pidFile + L".log");
+            const TVariable copierMode(L"TONELATCH_COPIER_MODE", mode);
+            const TVariable copierPid(L"TONELATCH_COPIER_PID", pidFile);
+            EXPECT_FALSE(TLib::MoveFile(source, target)) << testing::PrintToString(mode);
+        }
+        EXPECT_EQ(TFileTree::Read(source), "held content") << testing::PrintToString(mode);
+        EXPECT_FALSE(TFileTree::Exists(target)) << testing::PrintToString(mode);
+        EXPECT_EQ(NamesIn(Tree.Path()), std::vector<std::wstring>{L"held.txt"})
+            << "no copier folder left: " << testing::PrintToString(mode);
+        const std::string pid = TFileTree::Read(pidFile);
+        ASSERT_FALSE(pid.empty()) << "the copier ran: " << testing::PrintToString(mode);
+        if (const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pid))) {
+            EXPECT_EQ(WaitForSingleObject(process, 0), WAIT_OBJECT_0) << "the copier was ended";
+            CloseHandle(process);
+        }
+        DeleteFileW(pidFile.c_str());
+        DeleteFileW((pidFile + L".log").c_str());
+    }
+    OutsideCopierTimeOut() = timeOut;
+}
+
+// A "cmd.exe" planted first on the search path (here one that ends at once, copying nothing) is
+// never run: the copier goes through the system's own interpreter.
+TEST_F(FileCopyTest, TheCopierRunsThroughTheSystemsInterpreterNeverOneOnThePath) {
+    const std::wstring planted = Tree.Folder(L"planted");
+    ASSERT_TRUE(CopyFileW((TLib::AppFolder() + L"test_child.exe").c_str(), (planted + L"cmd.exe").c_str(), FALSE));
+    const std::wstring source = Tree.File(L"held.txt", "held content");
+    TLockedFile held(source);
+    ASSERT_TRUE(held.Held());
+    const TCopierOnPath copier(Tree.Path(L"..\\copier-" + std::to_wstring(GetCurrentProcessId()) + L".log"),
+                               held.ReleaseEventName());
+    wchar_t path[32767];
+    const std::wstring withCopier(path, GetEnvironmentVariableW(L"PATH", path, 32767));
+    const TVariable plantedFirst(L"PATH", planted + L";" + withCopier);
+    EXPECT_TRUE(TLib::CopyFile(source, Tree.Path(L"copy.txt")));
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"copy.txt")), "held content");
+    DeleteFileW(Tree.Path(L"..\\copier-" + std::to_wstring(GetCurrentProcessId()) + L".log").c_str());
+}
+
+// Entries compared as they are spelt could lead a list's copy out of its destination, and a folder
+// copied into itself would copy its own copy again, level after level. Both are refused at once.
+TEST_F(FileCopyTest, CopiesNeverLandOutsideTheirDestinationNorInsideTheirSource) {
+    TStringList files;
+    files.Add(Tree.File(L"src\\one.txt", "1"));
+    Tree.File(L"other\\two.txt", "2");
+    files.Add(Tree.Path(L"src\\..\\other\\two.txt"));
+    Tree.File(L"out\\other\\two.txt", "not the destination's");
+    EXPECT_FALSE(TLib::CopyFileList(files, Tree.Path(L"out\\dst\\")));
+    EXPECT_FALSE(TLib::MoveFileList(files, Tree.Path(L"out\\dst\\")));
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"out\\other\\two.txt")), "not the destination's");
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"other\\two.txt")), "2");
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"src\\one.txt")), "1");
+
+    Tree.File(L"src\\sub\\deep.txt", "deep");
+    for (const std::wstring& inside : {Tree.Path(L"src\\copy"), Tree.Path(L"SRC\\sub\\.\\copy"), Tree.Path(L"src")}) {
+        EXPECT_FALSE(TLib::CopyFolder(Tree.Path(L"src"), inside, true)) << testing::PrintToString(inside);
+        EXPECT_FALSE(TLib::MoveFolder(Tree.Path(L"src"), inside)) << testing::PrintToString(inside);
+    }
+    EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"src\\copy")));
+    EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"src\\sub\\copy")));
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"src\\sub\\deep.txt")), "deep");
 }
 
 TEST_F(FileCopyTest, CopyFolderTakesPlainEntriesOnly) {

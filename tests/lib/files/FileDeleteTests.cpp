@@ -1,6 +1,7 @@
 // Deleting through the shell into Wine's Recycle Bin, the folder rules with their callbacks,
 // temporary files and the waits for exclusive access, on Wine's real file system.
 #include "base/Exception.h"
+#include "lib/FileSystem.h"
 #include "lib/Lib.h"
 #include "lib/files/FileTree.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,91 @@ TEST(LinkTreeTest, DeletingATreeNeverReachesWhatItsLinksLeadTo) {
         EXPECT_EQ(deleted, !TFileTree::Exists(base + L"tree")) << testing::PrintToString(std::wstring(way));
         EXPECT_EQ(TFileTree::Read(base + L"outside\\keep.txt"), "keep");
         EXPECT_TRUE(TFileTree::Exists(base + L"outside\\empty"));
+    }
+}
+
+// The test programs start on a scratch drive of their own (tools/wine-sandbox.sh marks its root),
+// so a deletion that reached the root of the current drive would only cost scratch files.
+bool OnScratchDrive() {
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    return std::wstring(current) == L"S:\\" &&
+           GetFileAttributesW(L"S:\\tonelatch-scratch-drive") != INVALID_FILE_ATTRIBUTES;
+}
+
+// A blank folder, "\\", a bare drive or anything whose full path is a volume root names the root
+// of a drive: no deletion empties it, and the move that would delete it copies nothing first.
+TEST(VolumeRootTest, NoDeletionEmptiesTheRootOfADrive) {
+    if (!OnScratchDrive())
+        GTEST_SKIP() << "run by ctest in the sandboxed prefix, whose current drive is scratch";
+    const std::wstring file = L"S:\\root-file.txt", folderFile = L"S:\\root-folder\\inner.txt";
+    CreateDirectoryW(L"S:\\root-folder", nullptr);
+    for (const std::wstring& name : {file, folderFile}) {
+        const HANDLE created = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(created, INVALID_HANDLE_VALUE);
+        CloseHandle(created);
+    }
+    const TFileTree tree(L"root-move");
+    const auto allowAll = [](const std::wstring&, bool) { return true; };
+    const struct {
+        const char* Call;
+        std::function<bool()> Delete;
+    } rows[] = {
+        {"DeleteFolderContent blank", [] { return TLib::DeleteFolderContent(L"", true); }},
+        {"DeleteFolderContent blanks", [] { return TLib::DeleteFolderContent(L"  ", true); }},
+        {"DeleteFolderContent backslash", [] { return TLib::DeleteFolderContent(L"\\", true); }},
+        {"DeleteFolderContent bare drive", [] { return TLib::DeleteFolderContent(L"S:", true); }},
+        {"DeleteFolderContent drive root", [&] { return TLib::DeleteFolderContent(L"S:\\", false, allowAll); }},
+        {"DeleteFolderContent after ..", [] { return TLib::DeleteFolderContent(L"S:\\root-folder\\..", true); }},
+        {"DeleteFolderContent long form", [] { return TLib::DeleteFolderContent(L"\\\\?\\S:\\", true); }},
+        {"DeleteFolder backslash", [] { return TLib::DeleteFolder(L"\\", true); }},
+        {"DeleteFolder drive root", [&] { return TLib::DeleteFolder(L"S:\\", true, allowAll); }},
+        {"DeleteFiles blank", [] { return TLib::DeleteFiles(L"", L"*", true); }},
+        {"DeleteFiles drive root", [] { return TLib::DeleteFiles(L"S:\\", L"*.txt", false); }},
+        {"DeleteFile mask at the root", [] { return TLib::DeleteFile(L"\\*"); }},
+        {"DeleteFile drive mask", [] { return TLib::DeleteFile(L"S:\\*.txt"); }},
+        {"DeleteFile relative mask", [] { return TLib::DeleteFile(L"*"); }},
+        {"DeleteFileRB mask", [] { return TLib::DeleteFileRB(L"root-*"); }},
+        {"MoveFolder root", [&] { return TLib::MoveFolder(L"\\", tree.Path(L"moved")); }},
+    };
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row.Delete()) << row.Call;
+        EXPECT_TRUE(TFileTree::Exists(file)) << row.Call;
+        EXPECT_TRUE(TFileTree::Exists(folderFile)) << row.Call;
+    }
+    EXPECT_FALSE(TFileTree::Exists(tree.Path(L"moved"))) << "nothing copied for a move that cannot end";
+    DeleteFileW(file.c_str());
+    DeleteFileW(folderFile.c_str());
+    RemoveDirectoryW(L"S:\\root-folder");
+}
+
+// Only name surrogates (symbolic links, junctions, mount points) stand for another place; other
+// reparse points are ordinary entries that walks enter, copies take and deletions recycle.
+// Wine makes none of them, so the classification is checked on find data carrying each tag.
+TEST(ReparsePointTest, OnlyNameSurrogatesAreLinks) {
+    const struct {
+        const char* Kind;
+        DWORD Attributes;
+        DWORD Tag;
+        bool Link;
+    } rows[] = {
+        {"symbolic link", FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK, true},
+        {"junction", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, true},
+        {"cloud placeholder folder", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, 0x9000601A, false},
+        {"cloud placeholder", FILE_ATTRIBUTE_REPARSE_POINT, 0x9000001A, false},
+        {"deduplicated file", FILE_ATTRIBUTE_REPARSE_POINT, 0x80000013, false},
+        {"compressed (WOF) file", FILE_ATTRIBUTE_REPARSE_POINT, 0x80000017, false},
+        {"app execution alias", FILE_ATTRIBUTE_REPARSE_POINT, 0x8000001B, false},
+        {"no tag reported (Wine)", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, 0, true},
+        {"plain folder", FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_SYMLINK, false},
+        {"missing", INVALID_FILE_ATTRIBUTES, IO_REPARSE_TAG_SYMLINK, false},
+    };
+    for (const auto& row : rows) {
+        WIN32_FIND_DATAW entry{};
+        entry.dwFileAttributes = row.Attributes;
+        entry.dwReserved0 = row.Tag;
+        EXPECT_EQ(IsLink(entry), row.Link) << row.Kind;
+        EXPECT_EQ(IsLink(row.Attributes, row.Tag), row.Link) << row.Kind;
     }
 }
 
