@@ -41,6 +41,8 @@ void ReadExactly(TStream& AStream, void* ABuffer, size_t ACount) {
 } // namespace
 
 int32_t TLib::CopyDataSet(TDataSet& ASourceDataSet, TDataSet& ADestDataSet) {
+    if (&ASourceDataSet == &ADestDataSet)
+        throw EDatabaseError(L"CopyDataSet: A data set cannot be copied onto itself");
     const TDataSet::TBookmark bookmark = ASourceDataSet.GetBookmark();
     int32_t count = 0;
     {

@@ -372,10 +372,15 @@ public:
 
     // ---- Data sets (DataSets.cpp, XmlToDataSet.cpp) ------------------------------------------
     // Appends a copy of every source record (fields matched by name); the source's cursor comes
-    // back to where it was. The number of records copied.
+    // back to where it was. The number of records copied. A data set copied onto itself would
+    // never reach its end: that raises before anything is appended.
     static int32_t CopyDataSet(TDataSet& ASourceDataSet, TDataSet& ADestDataSet);
     // Replaces the records by one per child of the document's root, each inner node setting the
-    // field of its name ("Field '%s' not found" for a node that names none).
+    // field of its name ("Field '%s' not found" for a node that names none). A missing document,
+    // one that failed to load or one without a root raises before any record goes. A caller that
+    // loads outside text makes the document safe first: MSXML 6 (DOMDocument60) with the
+    // "ProhibitDTD" property true and resolveExternals false, so no DTD, external entity or
+    // network fetch is taken in.
     static void XMLToDataSet(TDataSet& ADataSet, IXMLDOMDocument* AXML);
     // A header line of the quoted names, then 1 + ARowCount lines of the quoted values, ", "
     // between items, CR LF after every line, in the ANSI code page. Nothing is escaped.

@@ -1,5 +1,7 @@
 #include "lib/Lib.h"
 
+#include "base/Exception.h"
+
 #include <msxml2.h>
 #include <oleauto.h>
 #include <wrl/client.h>
@@ -28,9 +30,29 @@ ComPtr<IXMLDOMNodeList> ChildrenOf(IXMLDOMNode* ANode, long& ACount) {
     return children;
 }
 
+// The document's root element; raises when there is no document, it failed to load, or it has no
+// root, so that the records are never replaced by nothing.
+ComPtr<IXMLDOMElement> RootOf(IXMLDOMDocument* AXML) {
+    if (!AXML)
+        throw Exception(L"XMLToDataSet: No XML document");
+    ComPtr<IXMLDOMParseError> parseError;
+    long errorCode = 0;
+    if (SUCCEEDED(AXML->get_parseError(&parseError)) && parseError &&
+        SUCCEEDED(parseError->get_errorCode(&errorCode)) && errorCode != 0) {
+        BSTR reason = nullptr;
+        parseError->get_reason(&reason);
+        throw Exception(L"XMLToDataSet: The XML document did not load: " + TextOf(reason));
+    }
+    ComPtr<IXMLDOMElement> root;
+    if (FAILED(AXML->get_documentElement(&root)) || !root)
+        throw Exception(L"XMLToDataSet: The XML document has no root element");
+    return root;
+}
+
 } // namespace
 
 void TLib::XMLToDataSet(TDataSet& ADataSet, IXMLDOMDocument* AXML) {
+    const ComPtr<IXMLDOMElement> root = RootOf(AXML);
     ADataSet.DisableControls();
     struct TEnable {
         TDataSet& DataSet;
@@ -39,9 +61,6 @@ void TLib::XMLToDataSet(TDataSet& ADataSet, IXMLDOMDocument* AXML) {
 
     while (!ADataSet.Eof())
         ADataSet.Delete();
-    ComPtr<IXMLDOMElement> root;
-    if (!AXML || FAILED(AXML->get_documentElement(&root)) || !root)
-        return;
     long recordCount = 0;
     const ComPtr<IXMLDOMNodeList> records = ChildrenOf(root.Get(), recordCount);
     for (long i = 0; i < recordCount; ++i) {

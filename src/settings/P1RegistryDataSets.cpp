@@ -4,6 +4,9 @@
 #include "base/Exception.h"
 #include "base/TextRules.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Field types of the single-record transfer, and of the all-records one.
@@ -65,6 +68,16 @@ std::wstring Absolute(const std::wstring& APath) {
 
 std::wstring WithBackslash(const std::wstring& APath) {
     return !APath.empty() && APath.back() == L'\\' ? APath : APath + L"\\";
+}
+
+// A record's Id names one key right below the base path: a blank Id would name the base path
+// itself, and one holding a backslash or made of dots alone another key somewhere else.
+void CheckRecordId(const std::wstring& AId) {
+    constexpr size_t KLongestKeyName = 255;
+    const bool onlyDots = AId.find_first_not_of(L'.') == std::wstring::npos;
+    if (TextRules::IsBlank(AId) || onlyDots || AId.size() > KLongestKeyName ||
+        AId.find(L'\\') != std::wstring::npos || AId.find(L'\0') != std::wstring::npos)
+        throw Exception(L"P1Registry: Invalid record Id: \"" + AId + L"\"");
 }
 
 } // namespace
@@ -155,23 +168,32 @@ int32_t TP1Registry::SaveKeysFromDataset(TDataSet& ADataset, const TStringList* 
     } enable{ADataset};
     const std::wstring base = WithBackslash(Absolute(Path()));
     for (ADataset.First(); !ADataset.Eof(); ADataset.Next()) {
-        const std::wstring key = base + ADataset.FieldByName(L"Id").AsString();
-        DeleteKey(key);
-        OpenKey(key, false);
+        const std::wstring id = ADataset.FieldByName(L"Id").AsString();
+        CheckRecordId(id);
+        // Every value is converted before the old key goes: a field that cannot be stored then
+        // leaves the stored record as it was.
+        std::vector<std::function<void()>> writes;
         for (int i = 0; i < ADataset.FieldCount(); ++i) {
             const TField& field = ADataset.Fields(i);
             if (TextRules::IsBlank(field.AsString()))
                 continue;
-            const std::wstring& name = field.FieldName();
+            const std::wstring name = field.FieldName();
             switch (AllKind(field.DataType())) {
-            case TAll::String: WriteString(name, field.AsString()); break;
-            case TAll::Integer: WriteInteger(name, field.AsInteger()); break;
-            case TAll::Boolean: WriteInteger(name, field.AsBoolean() ? 1 : 0); break;
-            case TAll::Date: WriteDate(name, field.AsDateTime()); break;
+            case TAll::String: writes.push_back([this, name, v = field.AsString()] { WriteString(name, v); }); break;
+            case TAll::Integer: writes.push_back([this, name, v = field.AsInteger()] { WriteInteger(name, v); }); break;
+            case TAll::Boolean:
+                writes.push_back([this, name, v = field.AsBoolean() ? 1 : 0] { WriteInteger(name, v); });
+                break;
+            case TAll::Date: writes.push_back([this, name, v = field.AsDateTime()] { WriteDate(name, v); }); break;
             case TAll::AutoInc: AutoIncRefused();
             case TAll::None: break;
             }
         }
+        const std::wstring key = base + id;
+        DeleteKey(key);
+        OpenKey(key, false);
+        for (const auto& write : writes)
+            write();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "base/Locale.h"
 #include "base/TextConversion.h"
 #include "lib/Lib.h"
+#include "support/HostPath.h"
 
 #include <gtest/gtest.h>
 #include <msxml2.h>
@@ -21,9 +22,7 @@ namespace {
 // The reference folder as Wine sees the host's path.
 std::wstring ReferenceFile(const char* AName) {
     const char* folder = std::getenv("TONELATCH_DATASET_DIR");
-    std::string path = std::string(folder ? folder : "") + "/" + AName;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return L"Z:" + FromUtf8(path);
+    return HostPath(std::string(folder ? folder : "") + "/" + AName);
 }
 
 struct TPeople {
@@ -77,6 +76,23 @@ TEST(CopyDataSetTest, AFailedPostStillBringsTheSourceBack) {
     EXPECT_FALSE(source.Data.ControlsDisabled());
 }
 
+// Copied onto itself a data set would never reach its end: refused before anything is appended.
+TEST(CopyDataSetTest, ADataSetCopiedOntoItselfIsRefused) {
+    TPeople people;
+    people.Add(L"one", 1);
+    people.Add(L"two", 2);
+    people.Data.First();
+    try {
+        TLib::CopyDataSet(people.Data, people.Data);
+        FAIL() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), L"CopyDataSet: A data set cannot be copied onto itself");
+    }
+    EXPECT_EQ(people.Data.RecordCount(), 2);
+    EXPECT_EQ(people.Name.AsString(), L"one");
+    EXPECT_FALSE(people.Data.ControlsDisabled());
+}
+
 class XmlTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -86,24 +102,75 @@ protected:
     }
     void TearDown() override { CoUninitialize(); }
 
-    ComPtr<IXMLDOMDocument> Load(const char* AName) {
+    // A document made the way a caller should make one for outside text: MSXML 6, no DTD, no
+    // external resources.
+    static ComPtr<IXMLDOMDocument> NewDocument() {
+        // MinGW declares IXMLDOMDocument2 without its identifier.
+        static constexpr IID KDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
         CLSID document{};
-        ComPtr<IXMLDOMDocument> xml;
+        ComPtr<IXMLDOMDocument2> xml;
         if (FAILED(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &document)) ||
-            FAILED(CoCreateInstance(document, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+            FAILED(CoCreateInstance(document, nullptr, CLSCTX_INPROC_SERVER, KDocument2,
                                     reinterpret_cast<void**>(xml.GetAddressOf()))))
+            return nullptr;
+        VARIANT prohibit;
+        VariantInit(&prohibit);
+        prohibit.vt = VT_BOOL;
+        prohibit.boolVal = VARIANT_TRUE;
+        BSTR name = SysAllocString(L"ProhibitDTD");
+        xml->setProperty(name, prohibit);
+        SysFreeString(name);
+        xml->put_resolveExternals(VARIANT_FALSE);
+        xml->put_async(VARIANT_FALSE);
+        return xml;
+    }
+
+    // The reference file loaded; with AKeepFailed a document that failed to load is handed out too.
+    ComPtr<IXMLDOMDocument> Load(const char* AName, bool AKeepFailed = false) {
+        ComPtr<IXMLDOMDocument> xml = NewDocument();
+        if (!xml)
             return nullptr;
         VARIANT file;
         VariantInit(&file);
         file.vt = VT_BSTR;
         file.bstrVal = SysAllocString(ReferenceFile(AName).c_str());
         VARIANT_BOOL loaded = VARIANT_FALSE;
-        xml->put_async(VARIANT_FALSE);
         xml->load(file, &loaded);
         VariantClear(&file);
-        return loaded == VARIANT_TRUE ? xml : nullptr;
+        return loaded == VARIANT_TRUE || AKeepFailed ? xml : nullptr;
     }
 };
+
+// No document, one that failed to load and one without a root raise, and the records stay.
+TEST_F(XmlTest, ADocumentWithoutRecordsToGiveKeepsTheDataSet) {
+    const auto missing = Load("no-such-file.xml", true);
+    ASSERT_NE(missing, nullptr);
+    const auto empty = NewDocument();
+    ASSERT_NE(empty, nullptr);
+    const struct {
+        const char* Case;
+        IXMLDOMDocument* Document;
+        const wchar_t* Message;
+    } rows[] = {
+        {"none", nullptr, L"XMLToDataSet: No XML document"},
+        {"not loaded", missing.Get(), L"XMLToDataSet: The XML document did not load: "},
+        {"no root", empty.Get(), L"XMLToDataSet: The XML document has no root element"},
+    };
+    for (const auto& row : rows) {
+        TPeople people;
+        people.Add(L"kept", 1);
+        people.Add(L"also kept", 2);
+        people.Data.First();
+        try {
+            TLib::XMLToDataSet(people.Data, row.Document);
+            ADD_FAILURE() << "no error: " << row.Case;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message().rfind(row.Message, 0), 0u) << row.Case << ": " << ToUtf8(error.Message());
+        }
+        EXPECT_EQ(people.Data.RecordCount(), 2) << row.Case;
+        EXPECT_FALSE(people.Data.ControlsDisabled()) << row.Case;
+    }
+}
 
 TEST_F(XmlTest, EachChildOfTheRootBecomesARecord) {
     const auto xml = Load("records.xml");

@@ -176,6 +176,72 @@ TEST_F(DataSetTransferTest, SubkeysWithoutValuesGiveNoRecordAndAutoIncValuesAreS
     EXPECT_FALSE(data.ControlsDisabled());
 }
 
+// An Id that does not name one key right below the base path is refused before anything is
+// deleted: the base path, its other records and keys elsewhere all stay.
+TEST_F(DataSetTransferTest, AnIdThatNamesNoRecordKeyDeletesNothing) {
+    ASSERT_TRUE(Store.OpenKey(Key.Absolute() + L"\\keep", false));
+    Store.WriteString(L"Name", L"kept");
+    ASSERT_TRUE(Store.OpenKey(Key.Absolute(), false));
+    Store.WriteString(L"BaseValue", L"kept too");
+    const TRegistryTestKey sibling(L"transfer-sibling");
+    ASSERT_TRUE(Store.OpenKey(sibling.Absolute() + L"\\victim", false));
+    const std::wstring up = L"..\\..\\" + sibling.Path().substr(sibling.Path().rfind(L'\\') + 1) + L"\\victim";
+    const struct {
+        const wchar_t* Case;
+        std::wstring Id;
+        bool Null;
+    } rows[] = {
+        {L"blank", L"", false},  {L"blanks", L"   ", false},       {L"null", L"", true},
+        {L"dot", L".", false},   {L"dots", L"..", false},         {L"backslash", L"keep\\x", false},
+        {L"up", up, false},      {L"leading", L"\\keep", false},  {L"too long", std::wstring(256, L'k'), false},
+    };
+    for (const auto& row : rows) {
+        TRecords records;
+        records.Data.Append();
+        if (!row.Null)
+            records.Id.SetAsString(row.Id);
+        records.Name.SetAsString(L"new");
+        records.Data.Post();
+        ASSERT_TRUE(Store.OpenKey(Key.Absolute(), false));
+        EXPECT_EQ(MessageOf([&] { Store.SaveKeysFromDataset(records.Data, nullptr); }),
+                  L"P1Registry: Invalid record Id: \"" + (row.Null ? std::wstring() : row.Id) + L"\"")
+            << testing::PrintToString(std::wstring(row.Case));
+        EXPECT_FALSE(records.Data.ControlsDisabled());
+        EXPECT_EQ(Key.Query(L"Name", L"keep"), L"REG_SZ kept") << testing::PrintToString(std::wstring(row.Case));
+        EXPECT_EQ(Key.Query(L"BaseValue"), L"REG_SZ kept too") << testing::PrintToString(std::wstring(row.Case));
+        EXPECT_TRUE(sibling.Exists(L"victim")) << testing::PrintToString(std::wstring(row.Case));
+    }
+}
+
+// Every value of a record is converted before its key is replaced: a value the store cannot take
+// leaves the stored record whole.
+TEST_F(DataSetTransferTest, AValueThatCannotBeStoredKeepsTheOldRecord) {
+    ASSERT_TRUE(Store.OpenKey(Key.Absolute() + L"\\r1", false));
+    Store.WriteString(L"Name", L"old name");
+    Store.WriteInteger(L"Size", 7);
+    TDataSet data;
+    TField& id = data.AddField(L"Id", ftString);
+    TField& name = data.AddField(L"Name", ftString);
+    TField& size = data.AddField(L"Size", ftLargeint);
+    data.Open();
+    data.Append();
+    id.SetAsString(L"r1");
+    name.SetAsString(L"new name");
+    size.SetValue(Variant(int64_t{1} << 40));
+    data.Post();
+    EXPECT_NE(MessageOf([&] { Store.SaveKeysFromDataset(data, nullptr); }), L"(no error)");
+    EXPECT_EQ(Key.Query(L"Name", L"r1"), L"REG_SZ old name");
+    EXPECT_EQ(Key.Query(L"Size", L"r1"), L"REG_DWORD 0x7");
+    EXPECT_FALSE(data.ControlsDisabled());
+
+    data.Edit();
+    size.SetValue(Variant(int64_t{9}));
+    data.Post();
+    EXPECT_EQ(Store.SaveKeysFromDataset(data, nullptr), 0);
+    EXPECT_EQ(Key.Query(L"Name", L"r1"), L"REG_SZ new name");
+    EXPECT_EQ(Key.Query(L"Size", L"r1"), L"REG_DWORD 0x9");
+}
+
 // A base path without a leading backslash: every record key still lies directly below it, and
 // reading creates no key.
 TEST(DataSetTransferPathTest, RecordKeysResolveFromARelativeBasePath) {
