@@ -14,6 +14,14 @@ Paths:
     /large?size=N    N bytes of a fixed pattern; /large-md5?size=N gives their MD5
     /drop?size=N     announces N bytes, sends half and closes the connection
     /random?seed=S   up to 64 bytes of seeded random content, often behind a byte-order mark
+
+Misbehaving the way real servers do (every wait ends by itself, at the latest after 120 s):
+    /silent          accepts the request and never answers
+    /stall?size=N    announces N bytes, sends 3 and then nothing
+    /loop?n=K        302 to /loop?n=K+1, for ever; /loop-count gives how many /loop requests came
+    /headers         the request's header lines, one per line
+    /chunked         a whole chunked body, "chunk one, chunk two"
+    /endless         a body without a length that never ends (until the client goes)
 """
 import hashlib
 import http.server
@@ -21,7 +29,13 @@ import os
 import random
 import socket
 import sys
+import threading
+import time
 import urllib.parse
+
+LONGEST_WAIT = 120
+loop_requests = 0
+loop_lock = threading.Lock()
 
 
 def pattern(size):
@@ -91,6 +105,51 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True
+        elif url.path == "/silent":
+            time.sleep(LONGEST_WAIT)
+            self.close_connection = True
+        elif url.path == "/stall":
+            self.send_response(200)
+            self.send_header("Content-Length", str(self.size(url.query)))
+            self.end_headers()
+            self.wfile.write(b"abc")
+            self.wfile.flush()
+            time.sleep(LONGEST_WAIT)
+            self.close_connection = True
+        elif url.path == "/loop":
+            global loop_requests
+            with loop_lock:
+                loop_requests += 1
+            step = int(urllib.parse.parse_qs(url.query).get("n", ["0"])[0])
+            self.send_response(302)
+            self.send_header("Location", f"/loop?n={step + 1}")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif url.path == "/loop-count":
+            with loop_lock:
+                self.answer(200, str(loop_requests).encode())
+        elif url.path == "/headers":
+            self.answer(200, str(self.headers).encode("latin-1"))
+        elif url.path == "/chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for part in (b"chunk one, ", b"chunk two"):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+            self.wfile.write(b"0\r\n\r\n")
+        elif url.path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            block = b"x" * (1 << 16)
+            deadline = time.monotonic() + LONGEST_WAIT
+            try:
+                while time.monotonic() < deadline:
+                    self.wfile.write(block)
+            except OSError:
+                pass
+            self.close_connection = True
         elif url.path == "/random":
             seed = int(urllib.parse.parse_qs(url.query).get("seed", ["0"])[0])
             rng = random.Random(seed)
@@ -104,7 +163,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(length)
-        if urllib.parse.urlsplit(self.path).path != "/form":
+        path = urllib.parse.urlsplit(self.path).path
+        if path in ("/silent", "/headers", "/endless", "/loop"):
+            self.do_GET()
+            return
+        if path != "/form":
             self.answer(404, b"no such path\n")
             return
         lines = ["content-type=" + self.headers.get("Content-Type", ""), "raw=" + raw.decode("ascii", "replace")]

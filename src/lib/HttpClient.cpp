@@ -3,6 +3,7 @@
 #include "base/TextConversion.h"
 
 #include "lib/InternetHandle.h"
+#include "lib/InternetLimits.h"
 
 #include <cwchar>
 #include <memory>
@@ -74,44 +75,99 @@ void THTTPClient::Post(const std::wstring& AURL, const TStringList& AForm, TStre
             [&]() -> TStream& { return AResponse; });
 }
 
-void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, const std::string& ABody,
-                          const std::wstring& AHeaders, const TBodyTarget& ATarget) {
-    // The URL is handed to the system whole, as one argument.
+namespace {
+
+struct TUrlParts {
+    std::wstring Host, Path;
+    INTERNET_PORT Port = 0;
+    bool Secure = false;
+};
+
+TUrlParts CrackUrl(const std::wstring& AURL) {
     URL_COMPONENTSW parts{};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!InternetCrackUrlW(AURL.c_str(), static_cast<DWORD>(AURL.size()), 0, &parts))
-        Fail(L"Invalid URL " + AURL);
-    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-    const std::wstring path = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
-                              std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (HasControlCharacters(AURL) ||
+        !InternetCrackUrlW(AURL.c_str(), static_cast<DWORD>(AURL.size()), 0, &parts))
+        throw EHTTPError(L"Invalid URL " + AURL);
+    return {std::wstring(parts.lpszHostName, parts.dwHostNameLength),
+            std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength),
+            parts.nPort, parts.nScheme == INTERNET_SCHEME_HTTPS};
+}
+
+// Where a Location header leads, seen from the URL that answered with it.
+std::wstring Combined(const std::wstring& ABase, const std::wstring& ALocation) {
+    DWORD size = 0;
+    InternetCombineUrlW(ABase.c_str(), ALocation.c_str(), nullptr, &size, 0);
+    std::wstring combined(size + 1, L'\0');
+    if (!InternetCombineUrlW(ABase.c_str(), ALocation.c_str(), combined.data(), &size, 0))
+        throw EHTTPError(L"Invalid redirect from " + ABase + L" to " + ALocation);
+    combined.resize(size);
+    return combined;
+}
+
+} // namespace
+
+void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, const std::string& ABody,
+                          const std::wstring& AHeaders, const TBodyTarget& ATarget) {
+    std::wstring url = AURL, verb = AVerb, headers = AHeaders;
+    std::string body = ABody;
+    TUrlParts parts = CrackUrl(url);
 
     const TInternetHandle session(InternetOpenW(KAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session)
         Fail(L"Cannot start the Internet functions");
-    const TInternetHandle connection(InternetConnectW(session.get(), host.c_str(), parts.nPort, nullptr,
-                                                      nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection)
-        Fail(L"Cannot connect to " + host);
-    // Always from the network, and a large body is not copied into the cache.
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI;
-    if (parts.nScheme == INTERNET_SCHEME_HTTPS)
-        flags |= INTERNET_FLAG_SECURE;
-    const TInternetHandle request(
-        HttpOpenRequestW(connection.get(), AVerb.c_str(), path.c_str(), nullptr, nullptr, nullptr, flags, 0));
-    if (!request)
-        Fail(L"Cannot open a request for " + AURL);
-    if (!HttpSendRequestW(
-            request.get(), AHeaders.empty() ? nullptr : AHeaders.c_str(), static_cast<DWORD>(AHeaders.size()),
-            ABody.empty() ? nullptr : const_cast<char*>(ABody.data()), static_cast<DWORD>(ABody.size())))
-        Fail(L"No answer from " + AURL);
+    LimitSilence(session.get());
+    // Redirects are followed here, a bounded number of times, not by the system.
+    for (int redirects = 0;; ++redirects) {
+        const TInternetHandle connection(InternetConnectW(session.get(), parts.Host.c_str(), parts.Port,
+                                                          nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+        if (!connection)
+            Fail(L"Cannot connect to " + parts.Host);
+        LimitSilence(connection.get());
+        // Always from the network, and a large body is not copied into the cache.
+        DWORD flags =
+            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
+        if (parts.Secure)
+            flags |= INTERNET_FLAG_SECURE;
+        const TInternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), parts.Path.c_str(), nullptr,
+                                                       nullptr, nullptr, flags, 0));
+        if (!request)
+            Fail(L"Cannot open a request for " + url);
+        LimitSilence(request.get());
+        if (!HttpSendRequestW(request.get(), headers.empty() ? nullptr : headers.c_str(),
+                              static_cast<DWORD>(headers.size()), body.empty() ? nullptr : body.data(),
+                              static_cast<DWORD>(body.size())))
+            Fail(L"No answer from " + url);
 
-    DWORD status = 0, size = sizeof status;
-    HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
-    if (status >= 400)
-        throw EHTTPError(L"HTTP/1.1 " + std::to_wstring(status) + L" " +
-                         Header(request.get(), HTTP_QUERY_STATUS_TEXT));
-    const std::wstring announced = Header(request.get(), HTTP_QUERY_CONTENT_LENGTH);
+        DWORD status = 0, size = sizeof status;
+        HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+        const std::wstring location = IsRedirect(status) ? Header(request.get(), HTTP_QUERY_LOCATION) : L"";
+        if (!location.empty()) {
+            if (redirects == KMostRedirects)
+                throw EHTTPError(L"More than " + std::to_wstring(KMostRedirects) + L" redirects from " + AURL);
+            url = Combined(url, location);
+            parts = CrackUrl(url);
+            // As browsers do: a form posted and moved (or "see other") is fetched, not posted again.
+            if (status == HTTP_STATUS_REDIRECT_METHOD || (verb == L"POST" && status != HTTP_STATUS_REDIRECT_KEEP_VERB &&
+                                                           status != 308)) {
+                verb = L"GET";
+                body.clear();
+                headers.clear();
+            }
+            continue;
+        }
+        if (status >= 400)
+            throw EHTTPError(L"HTTP/1.1 " + std::to_wstring(status) + L" " +
+                             Header(request.get(), HTTP_QUERY_STATUS_TEXT));
+        ReadBody(request.get(), url, ATarget);
+        return;
+    }
+}
+
+void THTTPClient::ReadBody(void* ARequest, const std::wstring& AURL, const TBodyTarget& ATarget) {
+    const std::wstring announced = Header(ARequest, HTTP_QUERY_CONTENT_LENGTH);
 
     TStream& target = ATarget();
     // Bounded memory whatever the body's size: one block at a time into the target.
@@ -120,10 +176,12 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
     uint64_t received = 0;
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), block.get(), KBlock, &read))
+        if (!InternetReadFile(ARequest, block.get(), KBlock, &read))
             Fail(L"The connection ended during the transfer of " + AURL);
         if (read == 0)
             break;
+        if (FBodyLimit != 0 && received + read > FBodyLimit)
+            throw EHTTPError(L"The body of " + AURL + L" is larger than " + std::to_wstring(FBodyLimit) + L" bytes");
         target.Write(block.get(), read);
         received += read;
         if (FOnWork)

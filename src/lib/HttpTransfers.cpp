@@ -3,6 +3,7 @@
 #include "base/Stream.h"
 #include "base/TextConversion.h"
 #include "lib/HttpClient.h"
+#include "lib/InternetLimits.h"
 #include "settings/ObjectStore.h"
 
 namespace {
@@ -46,6 +47,7 @@ std::wstring BodyText(const std::vector<char>& ABody) {
 std::wstring TLib::GetAsString(const std::wstring& AURL) {
     TObjectStore store;
     auto& client = store.AddObject(std::make_unique<THTTPClient>());
+    client.SetBodyLimit(InternetBodyLimit());
     auto& response = store.AddObject(std::make_unique<TMemoryStream>());
     auto& lines = store.AddObject(std::make_unique<TStringList>());
     client.Get(AURL, response);
@@ -56,6 +58,7 @@ std::wstring TLib::GetAsString(const std::wstring& AURL) {
 bool TLib::HTTPPost(const std::wstring& AURL, const TStringList& ARequest, TStringList& AResponse) {
     try {
         THTTPClient client;
+        client.SetBodyLimit(InternetBodyLimit());
         TMemoryStream response;
         client.Post(AURL, ARequest, response);
         TStringList lines;
@@ -73,8 +76,10 @@ uint64_t TLib::DownloadFile(const std::wstring& ASourceURL, const std::wstring& 
     if (AProgressProc) {
         ProgressSlot() = AProgressProc;
         client.SetOnWork([](uint64_t ACount) {
-            if (ProgressSlot())
-                ProgressSlot()(L"", ACount, 0);
+            // Called through a copy: a procedure that starts another download from inside its
+            // own call replaces the slot, which must not destroy the procedure while it runs.
+            if (const TProgressProc progress = ProgressSlot())
+                progress(L"", ACount, 0);
         });
     }
     // The file is made (and an old one replaced) only once the server has answered with a body.

@@ -4,23 +4,105 @@
 #include "base/TextConversion.h"
 
 #include "lib/InternetHandle.h"
+#include "lib/InternetLimits.h"
 
 #include <string>
 
+namespace {
+
+// As the HTTP client: always from the network, nothing written into the cache, no dialogs, and
+// redirects followed here, a bounded number of times.
+constexpr DWORD KFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
+
+[[noreturn]] void CannotOpen(const std::string& AURL) {
+    throw Exception(L"Cannot open URL " + FromUtf8(AURL));
+}
+
+std::string HeaderOf(HINTERNET ARequest, DWORD AQuery) {
+    DWORD size = 0;
+    HttpQueryInfoA(ARequest, AQuery, nullptr, &size, nullptr);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0)
+        return "";
+    std::string value(size + 1, '\0');
+    if (!HttpQueryInfoA(ARequest, AQuery, value.data(), &size, nullptr))
+        return "";
+    value.resize(size);
+    return value;
+}
+
+std::string Combined(const std::string& ABase, const std::string& ALocation) {
+    DWORD size = 0;
+    InternetCombineUrlA(ABase.c_str(), ALocation.c_str(), nullptr, &size, 0);
+    std::string combined(size + 1, '\0');
+    if (!InternetCombineUrlA(ABase.c_str(), ALocation.c_str(), combined.data(), &size, 0))
+        return "";
+    combined.resize(size);
+    return combined;
+}
+
+// An HTTP URL is opened through a connection of its own, which is where the silence limit takes
+// hold; any other scheme goes to the system's open-URL call as it is.
+TInternetHandle OpenOnce(HINTERNET ARoot, const std::string& AURL, TInternetHandle& AConnection) {
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!InternetCrackUrlA(AURL.c_str(), static_cast<DWORD>(AURL.size()), 0, &parts))
+        CannotOpen(AURL);
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+        return TInternetHandle(InternetOpenUrlA(ARoot, AURL.c_str(), nullptr, 0, KFlags, 0));
+    const std::string host(parts.lpszHostName, parts.dwHostNameLength);
+    const std::string path = std::string(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                             std::string(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    AConnection.reset(
+        InternetConnectA(ARoot, host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!AConnection)
+        return nullptr;
+    LimitSilence(AConnection.get());
+    const DWORD flags = KFlags | (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
+    TInternetHandle request(
+        HttpOpenRequestA(AConnection.get(), "GET", path.c_str(), nullptr, nullptr, nullptr, flags, 0));
+    if (!request || !HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0))
+        return nullptr;
+    return request;
+}
+
+} // namespace
+
 std::wstring TLib::Get(const std::string& AURL) {
-    // Both handles close on every path.
+    // A CR LF in the URL would start a header line of its own: such a URL is never sent.
+    if (HasControlCharacters(AURL))
+        CannotOpen(AURL);
+    // Every handle closes on every path.
     const TInternetHandle root(
         InternetOpenA("Kestrelgate", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!root)
         throw Exception(L"Unable to initialize WinInet");
-    const TInternetHandle url(
-        InternetOpenUrlA(root.get(), AURL.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
-    if (!url)
-        throw Exception(L"Cannot open URL " + FromUtf8(AURL));
+    LimitSilence(root.get());
+    std::string current = AURL;
+    TInternetHandle connection, url;
+    for (int redirects = 0;; ++redirects) {
+        url.reset();
+        url = OpenOnce(root.get(), current, connection);
+        if (!url)
+            CannotOpen(AURL);
+        DWORD status = 0, size = sizeof status;
+        HttpQueryInfoA(url.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+        const std::string location = IsRedirect(status) ? HeaderOf(url.get(), HTTP_QUERY_LOCATION) : "";
+        if (location.empty())
+            break;
+        current = Combined(current, location);
+        if (redirects == KMostRedirects || current.empty() || HasControlCharacters(current))
+            CannotOpen(AURL);
+    }
+    // A read that fails ends the body early; a body beyond the limit for memory fails the call.
     std::string body;
     char block[1024];
     DWORD read = 0;
-    while (InternetReadFile(url.get(), block, sizeof block, &read) && read > 0)
+    while (InternetReadFile(url.get(), block, sizeof block, &read) && read > 0) {
+        if (body.size() + read > InternetBodyLimit())
+            CannotOpen(AURL);
         body.append(block, read);
+    }
     return FromAnsi(body);
 }

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/TextConversion.h"
 #include "lib/HttpClient.h"
+#include "lib/InternetLimits.h"
 #include "lib/Lib.h"
 #include "support/MessageRecorder.h"
 #include "support/RandomInput.h"
@@ -178,6 +179,134 @@ TEST_F(NetworkTest, RandomBodies) {
                 << ToUtf8(url);
         });
     }
+}
+
+// A limit of the Internet functions set for the test's span.
+template <typename T> class TLimit {
+public:
+    TLimit(T& ALimit, T AValue) : FLimit(ALimit), FPrevious(ALimit) { ALimit = AValue; }
+    TLimit(const TLimit&) = delete;
+    TLimit& operator=(const TLimit&) = delete;
+    ~TLimit() { FLimit = FPrevious; }
+
+private:
+    T& FLimit;
+    T FPrevious;
+};
+
+// Each helper's own way to fail, for the misbehaving server's paths: Get and GetAsString raise,
+// HTTPPost says False, DownloadFile shows its error once and keeps what arrived.
+void ExpectEveryHelperFails(const std::wstring& AURL, const std::wstring& ATarget) {
+    const std::string shown = ToUtf8(AURL);
+    try {
+        TLib::Get(ToUtf8(AURL));
+        ADD_FAILURE() << "Get: no error for " << shown;
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), L"Cannot open URL " + AURL) << shown;
+    }
+    EXPECT_THROW(TLib::GetAsString(AURL), EHTTPError) << shown;
+    TStringList answer;
+    answer.Add(L"kept");
+    EXPECT_FALSE(TLib::HTTPPost(AURL, TStringList(), answer)) << shown;
+    EXPECT_EQ(answer.Text(), L"kept\r\n") << shown;
+    const TMessageRecorder messages;
+    TLib::DownloadFile(AURL, ATarget, nullptr);
+    ASSERT_EQ(messages.Count(), 1) << shown;
+    EXPECT_EQ(messages.LastText(), L"Nedladdningen misslyckades");
+}
+
+// A server that accepts and never answers, or stops half way through a body, holds no request
+// longer than the silence limit (shortened here from 30 s).
+TEST_F(NetworkTest, ASilentServerEndsTheRequestAfterTheSilenceLimit) {
+    const TLimit<int32_t> silence(InternetSilenceLimit(), 1500);
+    ExpectEveryHelperFails(Base + L"/silent", Target);
+
+    const TMessageRecorder messages;
+    EXPECT_LT(TLib::DownloadFile(Base + L"/stall?size=100", Target, nullptr), 100u);
+    EXPECT_EQ(messages.Count(), 1) << "a stalled download is a failed one";
+    EXPECT_THROW(TLib::GetAsString(Base + L"/stall?size=100"), EHTTPError);
+    EXPECT_EQ(TLib::Get(ToUtf8(Base + L"/stall?size=100")).size() < 100, true)
+        << "Get ends a body whose read fails early";
+}
+
+// A server that redirects for ever gets a bounded number of requests, and the request fails.
+TEST_F(NetworkTest, ARedirectLoopEndsAfterTenRedirects) {
+    const auto loopRequests = [&] { return std::stoi(TLib::GetAsString(Base + L"/loop-count")); };
+    const int before = loopRequests();
+    ExpectEveryHelperFails(Base + L"/loop", Target);
+    // Four helpers, each allowed its first request and ten redirects.
+    EXPECT_LE(loopRequests() - before, 4 * (1 + KMostRedirects));
+    EXPECT_EQ(TLib::Get(ToUtf8(Base + L"/redirect")), L"first line\nsecond line\nlast line")
+        << "an ordinary redirect is still followed";
+}
+
+// A URL holding a control character is refused before anything is sent: a CR LF in it would
+// otherwise start a header line of its own.
+TEST_F(NetworkTest, AURLWithAControlCharacterIsNeverSent) {
+    for (const std::wstring& tail : {std::wstring(L"?a=1\r\nX-Injected: yes"), std::wstring(L"?a=1\nX-Injected: yes"),
+                                     std::wstring(L"?a=\t1"), std::wstring(L"?a=\x7f"), std::wstring(L"?a=\x01"),
+                                     std::wstring(L"?a=1\0X-Injected: yes", 21)})
+        ExpectEveryHelperFails(Base + L"/headers" + tail, Target);
+    EXPECT_EQ(TLib::GetAsString(Base + L"/headers").find(L"X-Injected"), std::wstring::npos);
+}
+
+// A body read into memory has a limit (lowered here from 256 MiB): an endless one fails the
+// request instead of the process.
+TEST_F(NetworkTest, AnEndlessBodyFailsAtTheMemoryLimit) {
+    const TLimit<uint64_t> body(InternetBodyLimit(), 8u << 20);
+    EXPECT_THROW(TLib::GetAsString(Base + L"/endless"), EHTTPError);
+    TStringList answer;
+    EXPECT_FALSE(TLib::HTTPPost(Base + L"/endless", TStringList(), answer));
+    try {
+        TLib::Get(ToUtf8(Base + L"/endless"));
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), L"Cannot open URL " + Base + L"/endless");
+    }
+    EXPECT_EQ(TLib::GetAsString(Base + L"/large?size=" + std::to_wstring(8u << 20)).empty(), false)
+        << "a body of the limit itself still comes";
+}
+
+// A chunked body comes whole, its chunks joined.
+TEST_F(NetworkTest, AChunkedBodyComesWhole) {
+    EXPECT_EQ(TLib::GetAsString(Base + L"/chunked"), L"chunk one, chunk two\r\n");
+    EXPECT_EQ(TLib::Get(ToUtf8(Base + L"/chunked")), L"chunk one, chunk two");
+}
+
+// A progress procedure that starts another download from inside its own call (as one that pumps
+// messages may) replaces the library's progress slot while it runs; the call in progress goes on
+// unharmed, and both downloads complete.
+TEST_F(NetworkTest, AProgressProcedureMayStartAnotherDownload) {
+    const std::wstring inner = Target + L".inner";
+    std::vector<uint64_t> innerCounts;
+    int outerCalls = 0;
+    const std::string guard(4096, 'g'); // freed under the call if the procedure were destroyed
+    const uint64_t size = TLib::DownloadFile(
+        Base + L"/large?size=" + std::to_wstring(4u << 20), Target,
+        [&, guard](const std::wstring&, uint64_t, uint64_t) {
+            if (++outerCalls == 1) {
+                EXPECT_EQ(TLib::DownloadFile(Base + L"/text", inner,
+                                             [&](const std::wstring&, uint64_t ACount, uint64_t) {
+                                                 innerCounts.push_back(ACount);
+                                             }),
+                          32u);
+                EXPECT_EQ(guard, std::string(4096, 'g')) << "the running procedure is intact";
+            }
+        });
+    EXPECT_EQ(size, 4u << 20);
+    EXPECT_EQ(outerCalls, 1) << "later reports go to the procedure stored last";
+    EXPECT_FALSE(innerCounts.empty());
+    EXPECT_EQ(innerCounts.back(), 4u << 20) << "the outer download's count, reported to the slot";
+    DeleteFileW(inner.c_str());
+}
+
+// Get always reads from the network and writes nothing into the system's cache.
+TEST_F(NetworkTest, GetLeavesNothingInTheCache) {
+    const std::wstring url = Base + L"/text?unique=" + TLib::CreateGUIDAsString();
+    EXPECT_EQ(TLib::Get(ToUtf8(url)), L"first line\nsecond line\nlast line");
+    DWORD size = 0;
+    EXPECT_FALSE(GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "no cache entry";
 }
 
 TEST(OnlineTest, WaitsInHalfSecondsOnlyWhileOffline) {
