@@ -8,7 +8,10 @@ cmake --preset test-x64 >/dev/null
 cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
-win_path() { (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime" && winepath -w "$1"); }
+# Run from the build tree, which the prefix maps, so that Wine finds its working folder.
+win_path() {
+  (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime" && cd "$build" && winepath -w "$1")
+}
 tools/test-fixture.sh up "$build" "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 trap 'tools/test-fixture.sh down "$build"' EXIT
 echo "== program"
@@ -19,11 +22,12 @@ echo "== start-up against a program that only adds the same tray icon"
 # runs of each (nine), taken in turns. The program runs on until it is ended.
 trace_dir=$build/bench/startup-traces
 rm -rf "$trace_dir" && mkdir -p "$trace_dir"
+traces=$(win_path "$trace_dir")
 for run in 1 2 3 4 5 6 7 8 9; do
-  TONELATCH_STARTUP_TRACE="$(win_path "$trace_dir")\\minimal-$run.txt" \
+  TONELATCH_STARTUP_TRACE="$traces\\minimal-$run.txt" \
     tools/wine-run.sh "$build" "$build/bench/minimal_tray.exe" >/dev/null
-  (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime"
-   TONELATCH_STARTUP_TRACE="$(win_path "$trace_dir")\\program-$run.txt" \
+  (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime" && cd "$build"
+   TONELATCH_STARTUP_TRACE="$traces\\program-$run.txt" \
      timeout 6 wine "$build/src/Tonelatch.exe" >/dev/null 2>&1 </dev/null || true)
 done
 python3 - "$trace_dir" <<'PY'

@@ -64,6 +64,9 @@ TFormatSettings FormatSettingsOf(LCID ALocale) {
     settings.DecimalSeparator = LocaleUnit(ALocale, LOCALE_SDECIMAL, L'.');
     settings.ThousandSeparator = LocaleUnit(ALocale, LOCALE_STHOUSAND, L',');
     settings.DateSeparator = LocaleUnit(ALocale, LOCALE_SDATE, L'/');
+    settings.DateSeparatorText = LocaleText(ALocale, LOCALE_SDATE);
+    if (settings.DateSeparatorText.empty())
+        settings.DateSeparatorText = L"/";
     settings.TimeSeparator = LocaleUnit(ALocale, LOCALE_STIME, L':');
     settings.ShortDateFormat = TranslatePicture(LocaleText(ALocale, LOCALE_SSHORTDATE));
     settings.LongDateFormat = TranslatePicture(LocaleText(ALocale, LOCALE_SLONGDATE));
@@ -102,6 +105,8 @@ std::wstring FormatDateTime(const std::wstring& APattern, TDateTime AValue,
         return L"";
     std::wstring text;
     bool afterHour = false;
+    // Looked for once: every hour code of a long pattern would otherwise search it again.
+    const bool twelveHours = APattern.find(L"AMPM") != std::wstring::npos;
     for (size_t i = 0; i < APattern.size();) {
         const wchar_t c = APattern[i];
         const wchar_t lower = static_cast<wchar_t>(std::towlower(c));
@@ -120,8 +125,7 @@ std::wstring FormatDateTime(const std::wstring& APattern, TDateTime AValue,
         const size_t run = std::iswalpha(c) ? RunLength(APattern, i) : 1;
         switch (lower) {
         case L'h': {
-            const bool twelve = APattern.find(L"AMPM") != std::wstring::npos;
-            const int hour = twelve ? (t.wHour % 12 == 0 ? 12 : t.wHour % 12) : t.wHour;
+            const int hour = twelveHours ? (t.wHour % 12 == 0 ? 12 : t.wHour % 12) : t.wHour;
             text += run >= 2 ? TwoDigits(hour) : std::to_wstring(hour);
             afterHour = true;
             i += run;

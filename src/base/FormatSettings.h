@@ -13,6 +13,9 @@ struct TFormatSettings {
     wchar_t DecimalSeparator = L'.';
     wchar_t ThousandSeparator = L',';
     wchar_t DateSeparator = L'/';
+    // The whole separator as the locale writes it: some make it longer than one character
+    // (". " in ko-KR and hu-HU), of which DateSeparator holds the first.
+    std::wstring DateSeparatorText = L"/";
     wchar_t TimeSeparator = L':';
     std::wstring ShortDateFormat;
     std::wstring LongDateFormat;

@@ -34,6 +34,11 @@ const TStringList::TObjectRef& TStringList::Objects(int AIndex) const {
     return FItems[static_cast<size_t>(AIndex)].Object;
 }
 
+void TStringList::SetObject(int AIndex, TObjectRef AObject) {
+    CheckIndex(AIndex, Count());
+    FItems[static_cast<size_t>(AIndex)].Object = std::move(AObject);
+}
+
 int TStringList::IndexOf(const std::wstring& AString) const noexcept {
     for (size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i].String == AString)

@@ -38,6 +38,7 @@ public:
     const std::wstring& Strings(int AIndex) const;
     void SetString(int AIndex, std::wstring AString);
     const TObjectRef& Objects(int AIndex) const;
+    void SetObject(int AIndex, TObjectRef AObject);
 
     // Index of the first exact match, -1 when there is none.
     int IndexOf(const std::wstring& AString) const noexcept;

@@ -4,6 +4,7 @@
 #include "base/TextConversion.h"
 #include "base/TextRules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -74,13 +75,23 @@ int32_t TLib::CopyDataSet(TDataSet& ASourceDataSet, TDataSet& ADestDataSet) {
 }
 
 void TLib::SaveToFileCSV(const std::wstring& AFileName, const TStringList& AStringList, int32_t ARowCount) {
-    std::wstring text = QuotedItems(AStringList, true);
-    const std::wstring values = QuotedItems(AStringList, false);
-    for (int32_t row = 0; row <= std::max(ARowCount, 0); ++row)
-        text += values;
-    const std::string ansi = ToAnsi(text);
+    const std::string header = ToAnsi(QuotedItems(AStringList, true));
+    const std::string values = ToAnsi(QuotedItems(AStringList, false));
     TFileStream file(AFileName);
-    file.Write(ansi.data(), ansi.size());
+    file.Write(header.data(), header.size());
+    // Counted wide (1 + the largest row count passes a 32-bit counter) and written a block of
+    // lines at a time, so that memory stays small however many lines there are.
+    uint64_t rows = static_cast<uint64_t>(std::max(ARowCount, 0)) + 1;
+    constexpr size_t KBlock = 1u << 20;
+    const uint64_t perBlock = std::max<uint64_t>(1, KBlock / std::max<size_t>(values.size(), 1));
+    std::string block;
+    for (uint64_t i = 0; i < std::min(rows, perBlock); ++i)
+        block += values;
+    while (rows > 0) {
+        const uint64_t now = std::min(rows, perBlock);
+        file.Write(block.data(), static_cast<size_t>(now) * values.size());
+        rows -= now;
+    }
 }
 
 void TLib::AssignValue(TParam& AParameter, const Variant& AValue, TFieldType AType) {

@@ -47,9 +47,10 @@ bool StreamContent(const std::wstring& ASource, const std::wstring& ATarget) {
     }
 }
 
-// A name beside APath that no one uses: the copy is made under it and renamed when complete.
+// A short name beside APath that no one uses: the copy is made under it and renamed when
+// complete. Short, so that a destination name near the system's 255-character limit still fits.
 std::wstring PartialNameFor(const std::wstring& APath) {
-    return APath + L"." + TLib::CreateGUIDAsString() + L".partial";
+    return FolderPartOf(APath) + L"~" + TLib::CreateGUIDAsString().substr(0, 13) + L".partial";
 }
 
 // Moves the finished copy into place, replacing a plain file of that name through the Recycle

@@ -22,7 +22,8 @@ std::wstring DescribedEntry(TP1Registry& AClasses, const std::wstring& AExtensio
 } // namespace
 
 int32_t TLib::RegisteredFileTypes(TStringList& AExtensions) {
-    TP1Registry classes(HKEY_CLASSES_ROOT, L"", lrsAuto);
+    // The walk only reads: read rights are all it asks for.
+    TP1Registry classes(HKEY_CLASSES_ROOT, L"", lrsAuto, TP1Registry::TReadRightsOnly{});
     classes.ReadSections(AExtensions);
     int index = 0;
     while (index < AExtensions.Count()) {

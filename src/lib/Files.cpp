@@ -63,6 +63,12 @@ template <typename TVisit> void WalkFolders(const std::wstring& AFolder, bool AS
     }
 }
 
+// A mask names entries of the folder it is used in; one with a folder part of its own ("..\\*",
+// "sub\\*.txt") would find names in another folder, so it selects nothing.
+bool IsPlainMask(const std::wstring& AMask) {
+    return AMask.find_first_of(L"\\/") == std::wstring::npos;
+}
+
 // The files of one folder for the masks of the list, in mask order.
 void AddFilesOf(const std::wstring& AFolder, const std::wstring& AFileMask, TStringList& AFiles,
                 bool AIncludePaths) {
@@ -70,6 +76,8 @@ void AddFilesOf(const std::wstring& AFolder, const std::wstring& AFileMask, TStr
     std::wstring masks = AFileMask;
     while (TLib::NotEmpty(Variant(masks))) {
         const std::wstring mask = TLib::CutTo(masks, L";");
+        if (!IsPlainMask(mask))
+            continue;
         ForEachEntry(folder + mask, TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
             if (!IsDirectory(AEntry.dwFileAttributes) && !IsDotName(AEntry))
                 AFiles.Add(AIncludePaths ? folder + AEntry.cFileName : std::wstring(AEntry.cFileName));
@@ -79,10 +87,10 @@ void AddFilesOf(const std::wstring& AFolder, const std::wstring& AFileMask, TStr
 }
 
 // A list of the one mask that matches every name: then a folder's files and its subfolders come
-// from one search instead of two.
+// from one search instead of two. A blank is part of a mask (" *.*" takes names that begin with
+// one), so nothing is trimmed.
 bool MatchesEverything(const std::wstring& AFileMask) {
-    const std::wstring mask = TextRules::Trim(AFileMask);
-    return mask == L"*" || mask == L"*.*";
+    return AFileMask == L"*" || AFileMask == L"*.*";
 }
 
 // Files and subfolders of one folder from a single search, with the rules of the two searches.
@@ -143,10 +151,12 @@ bool TLib::FileMaskExists(const std::wstring& AFolder, const std::wstring& AFile
     do {
         const std::wstring mask = CutTo(masks, L";");
         bool found = false;
-        ForEachEntry(folder + mask, TEntryFilter::AllButHidden, [&](const WIN32_FIND_DATAW& AEntry) {
-            found = !IsDotName(AEntry);
-            return !found;
-        });
+        if (IsPlainMask(mask)) {
+            ForEachEntry(folder + mask, TEntryFilter::AllButHidden, [&](const WIN32_FIND_DATAW& AEntry) {
+                found = !IsDotName(AEntry);
+                return !found;
+            });
+        }
         if (AFindOptions == foAny && found)
             return true;
         if (AFindOptions == foAll && !found)

@@ -21,6 +21,17 @@ TLib::TClock& Clock() {
     return clock;
 }
 
+bool& ClockIsSystem() {
+    static bool system = true;
+    return system;
+}
+
+// Time for measuring how long something took, in days: the system's tick count, which neither a
+// change of the clock nor of daylight saving moves; a clock set by SetClock stands in for it.
+double ElapsedDays() {
+    return ClockIsSystem() ? static_cast<double>(GetTickCount64()) / 86400000.0 : TLib::Now().Value;
+}
+
 // The process-wide state of EstimateTime, NewSec and NewMin (all 0 at start).
 struct TTickState {
     TDateTime EstimateStart{};
@@ -42,11 +53,16 @@ bool StoreIfChanged(int AValue, int& AStored) {
     return true;
 }
 
-// printf's number with the locale's decimal separator, the alignment blanks trimmed.
-std::wstring FormatNumber(const wchar_t* AFormat, double AValue) {
-    wchar_t buffer[64];
-    swprintf(buffer, 64, AFormat, AValue);
-    std::wstring text = TrimBlanks(buffer);
+// The number with ADecimals decimals and the locale's decimal separator, then AUnit. The text is
+// as long as the number needs (1e300 has 301 digits).
+std::wstring FormatNumber(double AValue, int ADecimals, const wchar_t* AUnit = L"") {
+    const int length = std::snprintf(nullptr, 0, "%.*f", ADecimals, AValue);
+    if (length <= 0)
+        return L"";
+    std::string narrow(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(narrow.data(), narrow.size(), "%.*f", ADecimals, AValue);
+    narrow.resize(static_cast<size_t>(length));
+    std::wstring text = std::wstring(narrow.begin(), narrow.end()) + AUnit;
     const size_t point = text.find(L'.');
     if (point != std::wstring::npos)
         text[point] = ProcessFormatSettings().DecimalSeparator;
@@ -101,24 +117,51 @@ std::wstring DateOrder(const std::wstring& APattern) {
     return order.size() == 3 ? order : L"mdy";
 }
 
+// Reads the date at the start of AText: two or three whole numbers of up to four digits, each
+// pair joined by the locale's whole separator (which may be longer than one character, ". " in
+// ko-KR), and the separator's last mark once more at the end where the locale writes one
+// ("2024. 1. 15."). AEnd is where the date stops: the end of the text or a blank.
+bool ReadDateNumbers(const std::wstring& AText, const std::wstring& ASeparator, std::vector<int>& AParts,
+                     size_t& AEnd) {
+    AParts.clear();
+    const std::wstring mark = TrimBlanks(ASeparator);
+    size_t at = 0;
+    for (;;) {
+        size_t digits = 0;
+        while (at + digits < AText.size() && AText[at + digits] >= L'0' && AText[at + digits] <= L'9')
+            ++digits;
+        if (digits == 0 || digits > 4)
+            return false;
+        AParts.push_back(std::stoi(AText.substr(at, digits)));
+        at += digits;
+        const bool joined = !ASeparator.empty() && AText.compare(at, ASeparator.size(), ASeparator) == 0;
+        if (joined && AParts.size() < 3 && at + ASeparator.size() < AText.size() &&
+            AText[at + ASeparator.size()] >= L'0' && AText[at + ASeparator.size()] <= L'9') {
+            at += ASeparator.size();
+            continue;
+        }
+        // A closing mark, as in "15." or "15. " before the time.
+        if (!mark.empty() && mark != ASeparator && AText.compare(at, mark.size(), mark) == 0)
+            at += mark.size();
+        AEnd = at;
+        return at == AText.size() || AText[at] == L' ';
+    }
+}
+
 bool ParseDate(const std::wstring& AText, TDateTime& AResult) {
     const TFormatSettings& settings = ProcessFormatSettings();
-    std::wstring text = TrimBlanks(AText);
+    const std::wstring text = TrimBlanks(AText);
     // Date, then an optional time, then an optional AM/PM marker.
-    std::wstring datePart = text, timePart, marker;
-    const size_t blank = text.find(L' ');
-    if (blank != std::wstring::npos) {
-        datePart = text.substr(0, blank);
-        timePart = TrimBlanks(text.substr(blank + 1));
-        const size_t second = timePart.find(L' ');
-        if (second != std::wstring::npos) {
-            marker = TrimBlanks(timePart.substr(second + 1));
-            timePart = timePart.substr(0, second);
-        }
-    }
     std::vector<int> parts;
-    if (!Numbers(datePart, settings.DateSeparator, 3, parts) || parts.size() < 2)
+    size_t dateEnd = 0;
+    if (!ReadDateNumbers(text, settings.DateSeparatorText, parts, dateEnd) || parts.size() < 2)
         return false;
+    std::wstring timePart = TrimBlanks(text.substr(dateEnd)), marker;
+    const size_t blank = timePart.find(L' ');
+    if (blank != std::wstring::npos) {
+        marker = TrimBlanks(timePart.substr(blank + 1));
+        timePart = timePart.substr(0, blank);
+    }
     const std::wstring order = DateOrder(settings.ShortDateFormat);
     SYSTEMTIME now = Fields(TLib::Now());
     int day = 0, month = 0, year = now.wYear;
@@ -173,6 +216,10 @@ bool ParseDate(const std::wstring& AText, TDateTime& AResult) {
 
 TLib::TClock TLib::SetClock(TClock AClock) {
     TClock previous = std::move(Clock());
+    ClockIsSystem() = !AClock;
+    // Times of the other clock mean nothing to an estimate under this one.
+    Ticks().EstimateStart = TDateTime{};
+    Ticks().LastEstimate = TDateTime{};
     Clock() = AClock ? std::move(AClock) : TClock(SystemClock);
     return previous;
 }
@@ -196,14 +243,23 @@ uint8_t TLib::Percent(int64_t aCount, int64_t aTotal) {
 }
 
 uint8_t TLib::Percent(uint32_t aCount, uint32_t aTotal, double aFactor) {
-    return static_cast<uint8_t>(static_cast<int64_t>(std::trunc(Percent(aCount, aTotal) * aFactor)) & 0xFF);
+    // The low eight bits of the whole number, taken in floating point: exact for every finite
+    // value, where a conversion to an integer type is undefined beyond its range. A factor that
+    // makes no number (NaN, an infinity) gives 0.
+    const double scaled = std::trunc(Percent(aCount, aTotal) * aFactor);
+    if (!std::isfinite(scaled))
+        return 0;
+    double low = std::fmod(scaled, 256.0);
+    if (low < 0)
+        low += 256.0;
+    return static_cast<uint8_t>(low);
 }
 
 std::wstring TLib::NiceCount(double aCount) {
     if (!std::isfinite(aCount))
-        return FormatNumber(L"%9.0f", aCount);
+        return FormatNumber(aCount, 0);
     const double rounded = std::round(aCount);
-    const std::wstring digits = FormatNumber(L"%.0f", std::fabs(rounded));
+    const std::wstring digits = FormatNumber(std::fabs(rounded), 0);
     std::wstring grouped;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
@@ -218,15 +274,16 @@ std::wstring TLib::NiceSize(uint64_t aSize) {
 }
 
 std::wstring TLib::NiceSize(double aSize) {
-    if (aSize == 0 || std::isnan(aSize))
+    // No size at all, and one that is not a number or infinite, has no figure to give.
+    if (aSize == 0 || !std::isfinite(aSize))
         return L"-";
     if (aSize >= 1073741824.0)
-        return FormatNumber(L"%10.1f Gb", aSize / 1073741824.0);
+        return FormatNumber(aSize / 1073741824.0, 1, L" Gb");
     if (aSize >= 1048576.0)
-        return FormatNumber(L"%10.1f Mb", aSize / 1048576.0);
+        return FormatNumber(aSize / 1048576.0, 1, L" Mb");
     if (aSize >= 1024.0)
-        return FormatNumber(L"%10.1f Kb", aSize / 1024.0);
-    return FormatNumber(L"%6.0f b", aSize);
+        return FormatNumber(aSize / 1024.0, 1, L" Kb");
+    return FormatNumber(aSize, 0, L" b");
 }
 
 std::wstring TLib::NiceTime(TDateTime aTime) {
@@ -238,14 +295,15 @@ std::wstring TLib::NiceTime(TDateTime aTime) {
 
 std::wstring TLib::EstimateTime(uint64_t aCount, uint64_t aTotal) {
     TTickState& state = Ticks();
-    const TDateTime now = Now();
+    const TDateTime now{ElapsedDays()};
     if (aTotal == 0 || state.EstimateStart.Value <= 0)
         state.EstimateStart = now;
-    if (aCount == 0 || now.Value - state.LastEstimate.Value < 1.0 / 86400.0)
+    // A count past the total has no time left to estimate.
+    if (aCount == 0 || aCount > aTotal || now.Value - state.LastEstimate.Value < 1.0 / 86400.0)
         return L"";
     state.LastEstimate = now;
     const double remaining = (now.Value - state.EstimateStart.Value) / static_cast<double>(aCount) *
-                             static_cast<double>(aTotal - aCount); // wraps when the count passes the total
+                             static_cast<double>(aTotal - aCount);
     const auto milliseconds = static_cast<uint64_t>(std::llround(std::fmod(remaining, 1.0) * 86400000.0));
     const uint64_t hours = milliseconds / 3600000 % 24, minutes = milliseconds / 60000 % 60,
                    seconds = milliseconds / 1000 % 60;

@@ -1,5 +1,7 @@
 #include "lib/Lib.h"
 
+#include <cmath>
+
 #include <winsock2.h>
 #include <wininet.h>
 #include <winnetwk.h>
@@ -53,7 +55,8 @@ bool TLib::IsOnline() {
 
 bool TLib::WaitForOnline(TDateTime ATimeOut) {
     const ULONGLONG start = GetTickCount64();
-    const double limit = ATimeOut.Value * 24.0 * 60.0 * 60.0 * 1000.0;
+    // A time-out that is no number would never be passed: it counts as none.
+    const double limit = std::isnan(ATimeOut.Value) ? 0.0 : ATimeOut.Value * 24.0 * 60.0 * 60.0 * 1000.0;
     while (!IsOnline()) {
         Sleep(500);
         Sleep(0);

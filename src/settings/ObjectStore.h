@@ -16,8 +16,10 @@ public:
     ~TObjectStore() override;
 
     // Adds the object and hands it back for use: auto& list =
-    // store.AddObject(std::make_unique<TStringList>());
+    // store.AddObject(std::make_unique<TStringList>()). No object raises
+    // "ObjectStore: Object not assigned".
     template <typename T> T& AddObject(std::unique_ptr<T> AAddObject) {
+        CheckAssigned(AAddObject.get());
         T& object = *AAddObject;
         std::shared_ptr<TObject> owned(std::move(AAddObject));
         const std::wstring name = object.ClassName();
@@ -25,7 +27,11 @@ public:
         return object;
     }
 
-    // Frees the objects in the order of adding and empties the store. An ordinary error while an
-    // object is being freed is dropped, and the rest are freed all the same.
+    // Frees the objects in the order of adding and empties the store. Each object goes before its
+    // entry is deleted. An ordinary error while an object is being freed is dropped, and the rest
+    // are freed all the same; anything else raised passes on once that object's entry is gone.
     void FreeAll();
+
+private:
+    static void CheckAssigned(const TObject* AObject);
 };

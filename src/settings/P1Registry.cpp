@@ -50,6 +50,12 @@ TP1Registry::TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsSt
     Open(); // a missing or inaccessible base path is not an error here
 }
 
+TP1Registry::TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState, TReadRightsOnly)
+    : FRegistry(std::make_unique<TRegistry>(HKEY_CURRENT_USER, KEY_READ)), FState(AState), FPath(APath) {
+    FRegistry->SetRootKey(ARootKey);
+    Open();
+}
+
 void TP1Registry::SetState(TP1SettingsState AState) {
     if (AState == FState)
         return;

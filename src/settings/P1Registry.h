@@ -16,6 +16,10 @@ class TP1Registry : public TP1Settings {
 public:
     TP1Registry(HKEY ARootKey, TP1SettingsState AState);
     TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState);
+    // A store that only ever reads: its keys are opened with read rights alone, which a standard
+    // user has where full access would be refused (the classes registered for the machine).
+    struct TReadRightsOnly {};
+    TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState, TReadRightsOnly);
 
     TP1SettingsState State() const noexcept { return FState; }
     // A new mode closes the current key and opens the base path in that mode.

@@ -61,8 +61,8 @@ bool TRegistry::OpenKey(const std::wstring& AKeyPath, bool ACanCreate) {
     HKEY raw = nullptr;
     const LSTATUS status = ACanCreate
                                ? RegCreateKeyExW(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                 KFullAccess, nullptr, &raw, nullptr)
-                               : RegOpenKeyExW(base, relative.c_str(), 0, KFullAccess, &raw);
+                                                 FAccess, nullptr, &raw, nullptr)
+                               : RegOpenKeyExW(base, relative.c_str(), 0, FAccess, &raw);
     if (status != ERROR_SUCCESS)
         return false;
     const bool absolute = !AKeyPath.empty() && AKeyPath[0] == L'\\';

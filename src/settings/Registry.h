@@ -14,7 +14,8 @@ class TRegistry {
 public:
     static constexpr REGSAM KFullAccess = 0xF003F;
 
-    explicit TRegistry(HKEY ARootKey = HKEY_CURRENT_USER) : FRootKey(ARootKey) {}
+    explicit TRegistry(HKEY ARootKey = HKEY_CURRENT_USER, REGSAM AAccess = KFullAccess)
+        : FRootKey(ARootKey), FAccess(AAccess) {}
 
     HKEY RootKey() const noexcept { return FRootKey; }
     void SetRootKey(HKEY ARootKey);
@@ -47,6 +48,7 @@ private:
     HKEY Base(const std::wstring& AKeyPath, std::wstring& ARelative) const;
 
     HKEY FRootKey;
+    REGSAM FAccess;
     TRegistryKey FCurrentKey;
     std::wstring FCurrentPath;
 };

@@ -239,6 +239,13 @@ TEST(SaveToFileCSVTest, EmptyListsAndFilesThatCannotBeMade) {
     }
 }
 
+// The largest row count is 2^31 lines after the header: counted past 32 bits and written a block at
+// a time (here to the null device, which takes 4 GiB in a few seconds and keeps none of it).
+TEST(SaveToFileCSVTest, TheLargestRowCountEnds) {
+    TLib::SaveToFileCSV(L"NUL", TStringList(), INT32_MAX);
+    SUCCEED();
+}
+
 TEST(AssignValueTest, FieldsAndParametersByType) {
     TPeople people;
     people.Data.Append();

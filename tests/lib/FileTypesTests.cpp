@@ -6,7 +6,9 @@
 #include "support/RandomInput.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,6 +86,22 @@ protected:
                            static_cast<DWORD>((ADefault->size() + 1) * sizeof(wchar_t)));
     }
 
+    // Gives the keys' rights back so that the teardown can delete them.
+    static void RestoreRights(const std::vector<std::wstring>& ANames) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                  &descriptor, nullptr))
+            return;
+        for (const std::wstring& name : ANames) {
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+                RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
+                RegCloseKey(key);
+            }
+        }
+        LocalFree(descriptor);
+    }
+
     std::wstring Suffix;
 
 private:
@@ -121,6 +139,35 @@ TEST_F(FileTypesTest, EachShapeOfEntry) {
         EXPECT_NE(entries.IndexOf(row.Expected), -1) << testing::PrintToString(row.Expected);
     for (int i = 0; i < entries.Count(); ++i)
         EXPECT_NE(entries.Strings(i).front(), L' ') << testing::PrintToString(entries.Strings(i));
+}
+
+// Keys the user may only read (as a standard user may only read the classes registered for the
+// whole machine): the walk only reads, so it asks only for read rights and describes them.
+TEST_F(FileTypesTest, KeysThatMayOnlyBeReadAreDescribed) {
+    const std::wstring extension = L".tltest-readonly-" + Suffix, typeName = L"Tonelatch.ReadOnly." + Suffix;
+    Key(extension, typeName);
+    Key(typeName, L"Read-only type");
+    // Everyone may read; nobody may write or delete (the test's teardown takes the rights back).
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    const std::unique_ptr<void, decltype(&LocalFree)> owned(descriptor, LocalFree);
+    for (const std::wstring& name : {extension, typeName}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+        const TRegistryKey held(key);
+        ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    }
+    HKEY probe = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, extension.c_str(), 0, KEY_ALL_ACCESS, &probe) == ERROR_SUCCESS) {
+        RegCloseKey(probe);
+        RestoreRights({extension, typeName});
+        GTEST_SKIP() << "this system grants full access to a key whose rights say read only";
+    }
+    TStringList entries;
+    TLib::RegisteredFileTypes(entries);
+    RestoreRights({extension, typeName});
+    EXPECT_NE(entries.IndexOf(L"Read-only type (" + extension + L")=" + typeName), -1);
 }
 
 // Default values of any type and length on the extension and its type: the entry is bare or

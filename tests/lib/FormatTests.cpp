@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -16,6 +17,12 @@ namespace {
 bool Swedish() {
     const char* locale = std::getenv("TONELATCH_EXPECT_LOCALE");
     return locale && std::string(locale) == "sv";
+}
+
+// ko-KR writes its dates "2013. 2. 3.": a separator of two characters and one at the end.
+bool Korean() {
+    const char* locale = std::getenv("TONELATCH_EXPECT_LOCALE");
+    return locale && std::string(locale) == "ko";
 }
 
 // The texts below are written with '.' and ','; in Swedish they read ',' and a no-break space.
@@ -62,6 +69,26 @@ TEST(PercentTest, TruncatesAndScalesTheWholePercentage) {
     EXPECT_EQ(TLib::Percent(3u, 1u), 44) << "300 keeps its low eight bits";
 }
 
+// A factor that takes the percentage beyond any integer keeps the exact low eight bits of the
+// whole number (taken in floating point, no conversion out of range); one that makes no number
+// gives 0.
+TEST(PercentTest, AHugeOrMeaninglessFactorStaysDefined) {
+    const struct {
+        double Factor;
+        uint8_t Expected;
+    } rows[] = {
+        {1e300, 0},                    // 33e300 is a multiple of 256
+        {-3.0, 157},                   // -99: its low eight bits
+        {1e18, 0},                     // 3.3e19, past the signed 64-bit range
+        {std::ldexp(1.0, 70), 0},      // 33 * 2^70
+        {std::nan(""), 0},
+        {INFINITY, 0},
+        {-INFINITY, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TLib::Percent(1u, 3u, row.Factor), row.Expected) << row.Factor;
+}
+
 TEST(NiceSizeTest, UnitsOf1024WithTheLocalesSeparator) {
     struct TCase {
         uint64_t Size;
@@ -73,6 +100,29 @@ TEST(NiceSizeTest, UnitsOf1024WithTheLocalesSeparator) {
         EXPECT_EQ(TLib::NiceSize(c.Size), InLocale(c.Text)) << c.Size;
     EXPECT_EQ(TLib::NiceSize(-5.0), L"-5 b");
     EXPECT_EQ(TLib::NiceSize(std::nan("")), L"-");
+    EXPECT_EQ(TLib::NiceSize(INFINITY), L"-") << "as meaningless as NaN";
+    EXPECT_EQ(TLib::NiceSize(-INFINITY), L"-");
+}
+
+// A number of any size is written whole, with its unit.
+TEST(NiceSizeTest, HugeNumbersKeepEveryDigitAndTheirUnit) {
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.1f", 1e80 / 1073741824.0);
+    const std::wstring gigabytes = InLocale(std::wstring(digits, digits + std::strlen(digits)) + L" Gb");
+    EXPECT_EQ(TLib::NiceSize(1e80), gigabytes);
+    std::snprintf(digits, sizeof digits, "%.0f", -1e70);
+    EXPECT_EQ(TLib::NiceSize(-1e70), std::wstring(digits, digits + std::strlen(digits)) + L" b");
+
+    std::snprintf(digits, sizeof digits, "%.0f", 1e70);
+    const std::string plain = digits;
+    std::wstring grouped;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0)
+            grouped += L',';
+        grouped += static_cast<wchar_t>(plain[i]);
+    }
+    EXPECT_EQ(TLib::NiceCount(1e70), InLocale(grouped));
+    EXPECT_EQ(TLib::NiceCount(1e70).size(), 71u + 23u) << "71 digits in 24 groups";
 }
 
 TEST(NiceCountTest, RoundedAndGroupedInThousands) {
@@ -113,6 +163,26 @@ TEST_F(ClockTest, OneEstimateASecondAndNoneWithoutAStepDone) {
     EXPECT_NE(TLib::EstimateTime(60, 100), L"");
     Advance(2);
     EXPECT_EQ(TLib::EstimateTime(0, 100), L"") << "no step done";
+}
+
+TEST_F(ClockTest, NoEstimateOnceTheCountIsPastTheTotal) {
+    TLib::EstimateTime(0, 0);
+    Advance(10);
+    EXPECT_EQ(TLib::EstimateTime(150, 100), L"");
+    Advance(2);
+    EXPECT_EQ(TLib::EstimateTime(100, 100), L"0 Sekunder") << "at the total, nothing is left";
+}
+
+// Without a test clock the elapsed time comes from the tick count: a change of the wall clock
+// (as when daylight saving ends and the hour repeats) does not move it. A real second passes here.
+TEST(EstimateTimeTest, ElapsedTimeIsMeasuredOnAMonotonicClock) {
+    const TLib::TClock previous = TLib::SetClock(nullptr);
+    TLib::EstimateTime(0, 0);
+    Sleep(1100);
+    // Half of the steps took about a second: about a second remains, whatever the wall clock says.
+    const std::wstring estimate = TLib::EstimateTime(50, 100);
+    EXPECT_TRUE(estimate == L"1 Sekund" || estimate == L"2 Sekunder") << testing::PrintToString(estimate);
+    TLib::SetClock(previous);
 }
 
 TEST_F(ClockTest, NewSecAndNewMinTickOncePerChange) {
@@ -156,8 +226,10 @@ TEST(FormatDateTimeTest, PatternCodes) {
 
 TEST_F(ClockTest, StringToDateInTheLocalesOrderWithFallBacks) {
     const TDateTime fallBack{40000.25};
-    const std::wstring date = Swedish() ? L"2013-02-03" : L"2/3/2013";
-    const std::wstring dateTime = Swedish() ? L"2013-02-03 04:05:06" : L"2/3/2013 4:05:06 AM";
+    const std::wstring date = Swedish() ? L"2013-02-03" : Korean() ? L"2013. 2. 3." : L"2/3/2013";
+    const std::wstring dateTime = Swedish()  ? L"2013-02-03 04:05:06"
+                                  : Korean() ? L"2013. 2. 3. 4:05:06"
+                                             : L"2/3/2013 4:05:06 AM";
     SYSTEMTIME fields{2013, 2, 0, 3, 0, 0, 0, 0};
     EXPECT_EQ(TLib::StringToDate(date, fallBack).Value, EncodeDateTime(fields).Value);
     fields.wHour = 4, fields.wMinute = 5, fields.wSecond = 6;
@@ -198,6 +270,19 @@ TEST(FileTimeTest, FileTimesGetTheDaylightSavingRuleOfTheirOwnDate) {
     SYSTEMTIME noonJuly{2024, 7, 0, 15, 12, 0, 0, 0}, noonJanuary{2024, 1, 0, 15, 12, 0, 0, 0};
     EXPECT_NEAR((summer.Value - EncodeDateTime(noonJuly).Value) * 24, summerOffset, 1e-6);
     EXPECT_NEAR((winter.Value - EncodeDateTime(noonJanuary).Value) * 24, winterOffset, 1e-6);
+}
+
+// A pattern's length costs time in proportion: a million characters of hour codes and blanks
+// (every one of which once searched the whole pattern again) are done in a moment.
+TEST(GetAppDateTest, ALongPatternTakesTimeInProportion) {
+    wchar_t self[MAX_PATH];
+    const std::wstring program(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    std::wstring pattern;
+    for (int i = 0; i < 500000; ++i)
+        pattern += L"h ";
+    const std::wstring text = TLib::GetAppDate(program, pattern);
+    ASSERT_EQ(text.size() % 2, 0u);
+    EXPECT_GE(text.size(), pattern.size()) << "one or two digits for every code";
 }
 
 TEST(FileTimeTest, GetAppDateTakesTodaysOffsetNotTheOneOfTheFilesDate) {

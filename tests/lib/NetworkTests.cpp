@@ -15,6 +15,7 @@
 #include <iphlpapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -322,6 +323,8 @@ TEST(OnlineTest, WaitsInHalfSecondsOnlyWhileOffline) {
     EXPECT_GE(waited, 450u);
     EXPECT_LT(waited, 1400u) << "one pause";
     EXPECT_FALSE(TLib::IsOnline());
+    TLib::SetOnlineQuery([] { return false; });
+    EXPECT_FALSE(TLib::WaitForOnline(TDateTime{std::nan("")})) << "a time-out that is no number is none";
     TLib::SetOnlineQuery([] { return true; });
     EXPECT_TRUE(TLib::WaitForOnline(TDateTime{0.0}));
     TLib::SetOnlineQuery(previous);

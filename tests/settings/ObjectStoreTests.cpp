@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,73 @@ private:
     std::wstring FName;
     bool FFailing;
 };
+
+// Notes the store's count when it goes, and may add objects of its own to the store or raise
+// something that is no ordinary error while it is torn down.
+class TStoreWatcher : public TObject {
+public:
+    TStoreWatcher(TObjectStore& AStore, std::vector<int>& ACounts, int AAdds = 0, bool AThrowsOther = false)
+        : FStore(AStore), FCounts(ACounts), FAdds(AAdds), FThrowsOther(AThrowsOther) {}
+    ~TStoreWatcher() override { FCounts.push_back(FStore.Count()); }
+    void BeforeDestruction() override {
+        for (int i = 0; i < FAdds; ++i)
+            FStore.AddObject(std::make_unique<TStringList>());
+        if (FThrowsOther)
+            throw 42;
+    }
+
+private:
+    TObjectStore& FStore;
+    std::vector<int>& FCounts;
+    int FAdds;
+    bool FThrowsOther;
+};
+
+TEST(ObjectStoreTest, EachObjectGoesBeforeItsEntry) {
+    std::vector<int> counts;
+    {
+        TObjectStore store;
+        for (int i = 0; i < 3; ++i)
+            store.AddObject(std::make_unique<TStoreWatcher>(store, counts));
+        store.FreeAll();
+    }
+    EXPECT_EQ(counts, (std::vector<int>{3, 2, 1}));
+}
+
+TEST(ObjectStoreTest, ATeardownMayAddObjectsToTheStore) {
+    std::vector<int> counts;
+    TObjectStore store;
+    store.AddObject(std::make_unique<TStoreWatcher>(store, counts, 40));
+    store.AddObject(std::make_unique<TStoreWatcher>(store, counts, 1));
+    store.FreeAll();
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(counts, (std::vector<int>{42, 42})) << "the additions stand behind the entry freed";
+}
+
+TEST(ObjectStoreTest, AnExtraordinaryErrorReachesFreeAllsCallerButNeverLeavesTheDestructor) {
+    std::vector<int> counts;
+    {
+        TObjectStore store;
+        store.AddObject(std::make_unique<TStoreWatcher>(store, counts));
+        store.AddObject(std::make_unique<TStoreWatcher>(store, counts, 0, true));
+        store.AddObject(std::make_unique<TStoreWatcher>(store, counts));
+        EXPECT_THROW(store.FreeAll(), int);
+        EXPECT_EQ(store.Count(), 1) << "the failing object's entry went with it";
+        store.AddObject(std::make_unique<TStoreWatcher>(store, counts, 0, true));
+    } // the destructor meets the error again and goes on
+    EXPECT_EQ(counts, (std::vector<int>{3, 2, 2, 1}));
+}
+
+TEST(ObjectStoreTest, NoObjectIsRefused) {
+    TObjectStore store;
+    try {
+        store.AddObject(std::unique_ptr<TStringList>());
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), L"ObjectStore: Object not assigned");
+    }
+    EXPECT_EQ(store.Count(), 0);
+}
 
 TEST(ObjectStoreTest, AnEmptyStoreFreesNothing) {
     TObjectStore store;

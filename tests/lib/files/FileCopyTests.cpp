@@ -178,7 +178,7 @@ TEST_F(FileCopyTest, ACopyCutOffHalfWayLeavesNothingUnderTheFinalName) {
     bool cut = false;
     for (int i = 0; i < 200000 && !cut && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; ++i) {
         TStringList partial;
-        TLib::Files(Tree.Path(), L"target.bin.*", partial, true, false);
+        TLib::Files(Tree.Path(), L"*.partial", partial, true, false);
         if (partial.Count() > 0 && TLib::FileSize(partial.Strings(0)) > 0) {
             EXPECT_FALSE(TFileTree::Exists(target)) << "nothing under the final name while copying";
             cut = TerminateProcess(process.hProcess, 9);
@@ -305,6 +305,19 @@ TEST_F(FileCopyTest, CopiesNeverLandOutsideTheirDestinationNorInsideTheirSource)
     EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"src\\copy")));
     EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"src\\sub\\copy")));
     EXPECT_EQ(TFileTree::Read(Tree.Path(L"src\\sub\\deep.txt")), "deep");
+}
+
+// A destination name near the system's limit of 255 characters: the copy in progress has a short
+// name of its own beside it.
+TEST_F(FileCopyTest, ADestinationNameNearTheLimitIsTaken) {
+    const std::wstring source = Tree.File(L"short.txt", "content");
+    for (const size_t length : {211u, 240u, 255u}) {
+        const std::wstring name = std::wstring(length - 4, L'n') + L".txt";
+        EXPECT_TRUE(TLib::CopyFile(source, Tree.Path(name))) << length;
+        EXPECT_EQ(TFileTree::Read(Tree.Path(name)), "content") << length;
+        DeleteFileW(Tree.Path(name).c_str());
+    }
+    EXPECT_EQ(NamesIn(Tree.Path()), std::vector<std::wstring>{L"short.txt"});
 }
 
 TEST_F(FileCopyTest, CopyFolderTakesPlainEntriesOnly) {

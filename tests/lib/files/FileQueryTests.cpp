@@ -160,6 +160,38 @@ TEST_F(FileQueryTest, FilesGoMaskByMaskThenDepthFirst) {
     EXPECT_EQ(entries, expected);
 }
 
+// A mask names entries of the folder it is used in, exactly as written: one with a folder part
+// selects nothing (it would name files of another folder as if they were here), and a blank is
+// part of the mask.
+TEST_F(FileQueryTest, AMaskSelectsOnlyNamesOfItsOwnFolderExactlyAsWritten) {
+    Tree.File(L"f\\keep.txt");
+    Tree.File(L"f\\sub\\inner.txt");
+    Tree.File(L"f\\sub2\\own.txt");
+    Tree.File(L"f\\ blank first.txt");
+    const struct {
+        const wchar_t* Folder;
+        const wchar_t* Mask;
+        std::vector<std::wstring> Expected;
+    } rows[] = {
+        {L"f", L"sub\\*.txt", {}},
+        {L"f\\sub2", L"..\\*", {}},
+        {L"f\\sub2", L"../*", {}},
+        {L"f", L" *.*", {L" blank first.txt"}},
+        {L"f", L"*.txt;sub\\*", {L" blank first.txt", L"keep.txt"}},
+    };
+    for (const auto& row : rows) {
+        TStringList files;
+        TLib::Files(Tree.Path(row.Folder), row.Mask, files, false, false);
+        std::vector<std::wstring> entries = Entries(files);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, row.Expected) << testing::PrintToString(std::wstring(row.Mask));
+    }
+    EXPECT_FALSE(TLib::FileMaskExists(Tree.Path(L"f\\sub2"), L"..\\keep.txt", foAny));
+    EXPECT_TRUE(TLib::DeleteFiles(Tree.Path(L"f\\sub2"), L"..\\*", false)) << "nothing selected";
+    EXPECT_TRUE(TFileTree::Exists(Tree.Path(L"f\\keep.txt")));
+    EXPECT_TRUE(TFileTree::Exists(Tree.Path(L"f\\sub2\\own.txt")));
+}
+
 TEST_F(FileQueryTest, FilesEntersNeitherHiddenNorSystemFoldersButListsSuchFiles) {
     if (!HiddenAttributesSurvive(Tree))
         GTEST_SKIP() << "this file system does not keep the hidden bit as Wine stores it";
@@ -170,7 +202,7 @@ TEST_F(FileQueryTest, FilesEntersNeitherHiddenNorSystemFoldersButListsSuchFiles)
     Tree.File(L"system\\inside.txt");
     Tree.Folder(L"system", FILE_ATTRIBUTE_SYSTEM);
     // A mask that matches everything takes a shorter way through the folders; the rules are the same.
-    for (const wchar_t* mask : {L"*.txt", L"*.*", L" * "}) {
+    for (const wchar_t* mask : {L"*.txt", L"*.*", L"*"}) {
         TStringList files;
         TLib::Files(Tree.Path(), mask, files, false, true);
         std::vector<std::wstring> entries = Entries(files);
