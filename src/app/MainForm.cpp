@@ -185,22 +185,33 @@ void TMainForm::RzTrayIconMinimizeApp() {
 
 void TMainForm::RzTrayIconRestoreApp() {
     IsVisible = true;
-    gboxDevices.SetEnabled(false);
-    // The group is enabled again however the refill ends: while disabled it starts no switch.
-    struct TEnableAgain {
-        TRadioGroup& Group;
-        ~TEnableAgain() { Group.SetEnabled(true); }
-    } enableAgain{gboxDevices};
-    RefreshDeviceList();
-    gboxDevices.SetItems(FDeviceList);
-    FitDeviceGroup();
-    const TStringList& items = gboxDevices.Items();
-    for (int i = 0; i < items.Count(); ++i)
-        if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
-            CSTR_EQUAL) {
-            gboxDevices.SetItemIndex(i);
-            break;
-        }
+    // Disabling the group takes the focus from a device's button: noted here, given back below.
+    const HWND focused = GetFocus();
+    const bool onDevices = !focused || gboxDevices.Holds(focused);
+    {
+        gboxDevices.SetEnabled(false);
+        // The group is enabled again however the refill ends: while disabled it starts no switch.
+        struct TEnableAgain {
+            TRadioGroup& Group;
+            ~TEnableAgain() { Group.SetEnabled(true); }
+        } enableAgain{gboxDevices};
+        RefreshDeviceList();
+        gboxDevices.SetItems(FDeviceList);
+        FitDeviceGroup();
+        const TStringList& items = gboxDevices.Items();
+        for (int i = 0; i < items.Count(); ++i)
+            if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
+                CSTR_EQUAL) {
+                gboxDevices.SetItemIndex(i);
+                break;
+            }
+    }
+    if (!IsWindowVisible(Handle()))
+        return;
+    if (!onDevices && IsWindow(focused) && IsWindowEnabled(focused))
+        SetFocus(focused);
+    else
+        gboxDevices.FocusSelectedItem();
 }
 
 void TMainForm::FitDeviceGroup() {

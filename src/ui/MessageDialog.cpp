@@ -85,6 +85,17 @@ HWND BoxOwner() {
     return search.Visible ? search.Visible : search.Captioned;
 }
 
+BOOL CALLBACK VisitForOpenBox(HWND AWindow, LPARAM AParam) {
+    wchar_t className[64]{};
+    GetClassNameW(AWindow, className, 64);
+    // The thread's windows come topmost first: the first visible box is the innermost.
+    if (wcscmp(className, KMessageDialogClass) == 0 && IsWindowVisible(AWindow)) {
+        *reinterpret_cast<HWND*>(AParam) = AWindow;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 class TMessageDialog : public TWindow {
 public:
     explicit TMessageDialog(const TMessageDialogSpec& ASpec) : FSpec(ASpec) {}
@@ -282,4 +293,10 @@ private:
 int ShowMessageDialog(const TMessageDialogSpec& ASpec) {
     TMessageDialog dialog(ASpec);
     return dialog.Run();
+}
+
+HWND OpenMessageDialog() {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), VisitForOpenBox, reinterpret_cast<LPARAM>(&box));
+    return box;
 }

@@ -30,3 +30,6 @@ inline constexpr wchar_t KMessageDialogClass[] = L"TonelatchMessageDialog";
 // application's other windows keep being served, but take no input) until a button is pressed,
 // Escape is pressed (EscapeResult) or the box is closed (IDCANCEL). Returns the result.
 int ShowMessageDialog(const TMessageDialogSpec& ASpec);
+
+// The box of this thread that is open now (the innermost, when one box led to another), or null.
+HWND OpenMessageDialog();

@@ -69,6 +69,16 @@ void TRadioGroup::SetItemIndex(int AIndex) {
     ShowSelection();
 }
 
+void TRadioGroup::FocusSelectedItem() {
+    if (FButtons.empty())
+        return;
+    SetFocus(FButtons[static_cast<size_t>(std::max(FItemIndex, 0))]->Handle());
+}
+
+bool TRadioGroup::Holds(HWND AWindow) const noexcept {
+    return AWindow && (AWindow == Handle() || IsChild(Handle(), AWindow));
+}
+
 void TRadioGroup::ApplyDpi(UINT ADpi) {
     TPanel::ApplyDpi(ADpi);
     LayoutButtons();

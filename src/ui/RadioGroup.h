@@ -22,6 +22,11 @@ public:
     int ItemIndex() const noexcept { return FItemIndex; }
     void SetItemIndex(int AIndex);
 
+    // Puts the keyboard focus on the selected item's button (the first one's when none is).
+    void FocusSelectedItem();
+    // Whether AWindow is the group or one of its buttons.
+    bool Holds(HWND AWindow) const noexcept;
+
     // What a click on item AIndex does (the button's click arrives here a moment later).
     void ClickItem(int AIndex) { SetItemIndex(AIndex); }
 

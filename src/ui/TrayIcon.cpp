@@ -3,6 +3,7 @@
 #include "base/StartupTrace.h"
 #include "ui/Dpi.h"
 #include "ui/Images.h"
+#include "ui/MessageDialog.h"
 
 #include <shellapi.h>
 
@@ -149,6 +150,16 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         return 0;
     }
     if (AMessage == KCallbackMessage) {
+        // While one of the program's boxes waits for an answer, the icon only brings it forward:
+        // a menu or a second box opened behind it would stack on it and take no input.
+        if (const UINT event = LOWORD(ALParam); event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN ||
+                                                event == WM_CONTEXTMENU) {
+            if (const HWND box = OpenMessageDialog()) {
+                SetForegroundWindow(box);
+                BringWindowToTop(box);
+                return 0;
+            }
+        }
         switch (LOWORD(ALParam)) {
         case WM_LBUTTONDOWN:
             if (OnLButtonDown)

@@ -199,6 +199,43 @@ TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
     EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}");
 }
 
+// Key presses as the user makes them: posted to the focused control and dispatched.
+void PressKey(WPARAM AKey) {
+    const HWND focused = GetFocus();
+    PostMessageW(focused, WM_KEYDOWN, AKey, 0);
+    PostMessageW(focused, WM_KEYUP, AKey, 0xC0000000);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// A switch by the keyboard (Space on a device) refills the group: the focus stays on the selected
+// device, so the arrows and Tab go on working.
+TEST_F(MainFormTest, TheKeyboardKeepsTheFocusThroughASwitch) {
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    const HWND hdmi = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
+    ASSERT_TRUE(hdmi);
+    SetFocus(hdmi);
+    PressKey(VK_SPACE);
+    EXPECT_EQ(form.DefaultDeviceName(), L"HDMI Output");
+    EXPECT_EQ(GetFocus(), hdmi) << "the selected device's button keeps the focus";
+    PressKey(VK_TAB);
+    EXPECT_NE(GetFocus(), hdmi) << "Tab moves on";
+    EXPECT_NE(GetFocus(), nullptr);
+
+    // The focus elsewhere stays where it was.
+    SetFocus(form.cbStartWithWindows.Handle());
+    form.RzTrayIconRestoreApp();
+    EXPECT_EQ(GetFocus(), form.cbStartWithWindows.Handle());
+}
+
 TEST_F(MainFormTest, ASwitchWhoseRefreshLostADeviceLeavesAValidSelection) {
     // Switching to the last device makes the first one vanish (unplugged meanwhile).
     Policy.OnSwitch = [this](const std::wstring&) {
