@@ -13,17 +13,24 @@ build=$root/build/test-x64
 prefix=$build/wine/run-prefix
 export WINEPREFIX=$prefix
 runtime=${XDG_RUNTIME_DIR:-}
-# Whatever this script started is stopped again when it ends, Ctrl+C included.
-started_pulse="" xvfb=""
+# Whatever this script started is stopped again when it ends: by Ctrl+C in a terminal (which
+# reaches every process of the group), or by INT or TERM sent to the script alone (by a
+# supervisor). Wine runs in the background and the script waits for it, because a shell runs its
+# traps only once a command in the foreground has ended.
+started_pulse="" xvfb="" wine_pid=""
 cleanup() {
+  if [ -n "$wine_pid" ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    kill "$wine_pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   if [ -n "$started_pulse" ]; then
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     tools/pulse.sh stop "$started_pulse"
   fi
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # Wine needs a sound server for any audio endpoint to exist.
 if [ -z "$runtime" ] || ! XDG_RUNTIME_DIR=$runtime pactl info >/dev/null 2>&1; then
   runtime=$build/wine/run-runtime
@@ -38,7 +45,9 @@ source tools/wine-env.sh "$prefix" "$runtime"
 
 program=$build/src/Tonelatch.exe
 if [ -n "${DISPLAY:-}" ]; then
-  wine "$program"
+  wine "$program" &
+  wine_pid=$!
+  wait "$wine_pid"
   exit
 fi
 
@@ -53,4 +62,6 @@ run: no display here, so the program runs on the virtual display $display inside
        xwd -root -display $display | convert xwd:- tonelatch.png
      or tools/screenshot.sh for pictures of the menu and both windows. Ctrl+C ends it.
 MSG
-wine explorer /desktop=Tonelatch,1024x768 "$program"
+wine explorer /desktop=Tonelatch,1024x768 "$program" &
+wine_pid=$!
+wait "$wine_pid"
