@@ -2,6 +2,7 @@
 # A private PulseAudio server whose three null sinks are the audio endpoints Wine sees.
 #   tools/pulse.sh start RUNTIME_DIR   (does nothing when our server already runs there)
 #   tools/pulse.sh stop RUNTIME_DIR
+# TONELATCH_EXTRA_SINKS=N adds N more sinks ("Extra Device 1", ...), for pictures of a long list.
 set -euo pipefail
 action=$1 runtime=$2
 export XDG_RUNTIME_DIR=$runtime
@@ -20,6 +21,10 @@ load-module module-null-sink sink_name=usb_headset sink_properties=device.descri
 load-module module-null-sink sink_name=hdmi_output sink_properties=device.description="HDMI\ Output"
 set-default-sink speakers
 PA
+  for i in $(seq "${TONELATCH_EXTRA_SINKS:-0}"); do
+    echo "load-module module-null-sink sink_name=extra_$i sink_properties=device.description=\"Extra\\ Device\\ $i\"" \
+      >>"$runtime/sinks.pa"
+  done
   # -n: no default configuration; the server runs as whoever starts it (root on CI).
   pulseaudio -n -F "$runtime/sinks.pa" --daemonize=yes --exit-idle-time=-1 --disallow-exit \
     --use-pid-file=yes --log-target=file:"$runtime/pulse.log" </dev/null 2>>"$runtime/pulse.log"

@@ -198,6 +198,7 @@ void TMainForm::RzTrayIconRestoreApp() {
         RefreshDeviceList();
         gboxDevices.SetItems(FDeviceList);
         FitDeviceGroup();
+        RegisterHints(); // the device buttons whose names are cut carry them in their hints
         const TStringList& items = gboxDevices.Items();
         for (int i = 0; i < items.Count(); ++i)
             if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
@@ -235,6 +236,9 @@ void TMainForm::FitDeviceGroup() {
     gboxDevices.SetBounds96({0, 0, width, groupHeight});
     gboxDevices.SetColumns(columns);
     gboxSettings.SetBounds96({3, 163 + grown, width - 3, 163 + grown + 210});
+    // The About button keeps its place at the group's right edge, however wide the window.
+    const int settingsWidth = width - 6;
+    btnAbout.SetBounds96({settingsWidth - 117, 161, settingsWidth - 20, 161 + 41});
     RzURLLabel1.SetBounds96({3, 379 + grown, width - 3, 379 + grown + 19});
     const SIZE before = ClientSize96();
     SetClientSize96({width, KClientSize.cy + grown});
@@ -293,6 +297,7 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         const LRESULT result = TForm::HandleMessage(AMessage, AWParam, ALParam);
         // Menu pictures at the new size; the menu takes them when it next opens.
         MakeMenuPictures();
+        RegisterHints(); // names cut or whole at the new size
         FSettingsItem->Picture = FSettingsPicture.get();
         FDonateItem->Picture = FDonatePicture.get();
         FAboutItem->Picture = FAboutPicture.get();

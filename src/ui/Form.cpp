@@ -129,8 +129,7 @@ void TForm::RegisterHints() {
 
 void TForm::RegisterHintsOf(const TControlParent& AParent) {
     for (TControl* control : AParent.Controls()) {
-        if (!control->Hint().empty())
-            FHints->Add(control->Handle(), control->Hint());
+        FHints->Set(control->Handle(), control->Hint());
         if (auto* panel = dynamic_cast<const TPanel*>(control))
             RegisterHintsOf(*panel);
     }

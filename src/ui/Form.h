@@ -57,10 +57,14 @@ public:
     // right.
     void PlaceAtWorkAreaCorner();
 
+    // The form's hint window.
+    THints& Hints() noexcept { return *FHints; }
+
 protected:
     TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont = {});
 
-    // Gives every control that has a hint its hint window entry; call once all exist.
+    // Gives every control its hint window entry (or takes it away when its hint is empty); call
+    // once all exist, and again when controls or their hints change.
     void RegisterHints();
 
     // A request to close the window (close button, Alt+F4). Refusing keeps the window; the

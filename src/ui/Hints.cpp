@@ -4,6 +4,7 @@
 #include "ui/Subclass.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,14 @@ THints::~THints() {
         DestroyWindow(FHandle);
 }
 
-void THints::Add(HWND AControl, const std::wstring& AText) {
+void THints::Set(HWND AControl, const std::wstring& AText) {
+    if (AText.empty()) {
+        if (FTexts.erase(AControl) > 0)
+            RemoveSubclass(AControl);
+        if (FShowing == AControl || FPending == AControl)
+            Hide();
+        return;
+    }
     FTexts[AControl] = AText;
     Subclass(AControl, ControlProc, this);
 }
@@ -66,21 +74,93 @@ void THints::Show(HWND AControl) {
     FShowing = AControl;
     const RECT textRect = TextRect(text->second);
     const int padding = Scale(KPadding, FDpi);
-    const int width = textRect.right + 2 * padding, height = textRect.bottom + 2 * padding;
-    // Below the control (above it when there is no room), inside the form.
-    const HWND form = GetParent(FHandle);
-    RECT control{}, client{};
-    GetWindowRect(AControl, &control);
-    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&control), 2);
-    GetClientRect(form, &client);
-    const int gap = Scale(2, FDpi);
-    int left = std::max(0, std::min(static_cast<int>(control.left), static_cast<int>(client.right) - width));
-    int top = control.bottom + gap;
-    if (top + height > client.bottom)
-        top = std::max(0, static_cast<int>(control.top) - gap - height);
-    SetWindowPos(FHandle, HWND_TOP, left, top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const RECT place =
+        PlaceFor(AControl, {textRect.right + 2 * padding, textRect.bottom + 2 * padding});
+    SetWindowPos(FHandle, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
     RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SetTimer(FHandle, KHideTimer, KShowForMs, nullptr);
+}
+
+namespace {
+
+RECT InClient(HWND AWindow, HWND AForm) {
+    RECT r{};
+    GetWindowRect(AWindow, &r);
+    MapWindowPoints(nullptr, AForm, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+struct TLeafSearch {
+    HWND Form, Skip;
+    std::vector<RECT> Rects;
+};
+
+// The visible controls that hold no controls of their own: what a hint must not hide.
+BOOL CALLBACK VisitLeaf(HWND AWindow, LPARAM AParam) {
+    auto& search = *reinterpret_cast<TLeafSearch*>(AParam);
+    if (AWindow != search.Skip && IsWindowVisible(AWindow) && !GetWindow(AWindow, GW_CHILD))
+        search.Rects.push_back(InClient(AWindow, search.Form));
+    return TRUE;
+}
+
+long Overlap(const RECT& A, const RECT& B) {
+    RECT common{};
+    return IntersectRect(&common, &A, &B)
+               ? static_cast<long>(common.right - common.left) * (common.bottom - common.top)
+               : 0;
+}
+
+} // namespace
+
+RECT THints::PlaceFor(HWND AControl, SIZE ASize) const {
+    const HWND form = GetParent(FHandle);
+    const RECT control = InClient(AControl, form);
+    RECT client{};
+    GetClientRect(form, &client);
+    TLeafSearch search{form, FHandle, {}};
+    EnumChildWindows(form, VisitLeaf, reinterpret_cast<LPARAM>(&search));
+    const int gap = Scale(2, FDpi);
+    const auto at = [&](long ALeft, long ATop) {
+        // Moved inside the form where it would reach past an edge.
+        const long left = std::max(0L, std::min(ALeft, client.right - ASize.cx));
+        const long top = std::max(0L, std::min(ATop, client.bottom - ASize.cy));
+        return RECT{left, top, left + ASize.cx, top + ASize.cy};
+    };
+    // Next to the control first (below, above, right, left, at either end), then anywhere in the
+    // form on a grid: the place that hides the least of the other controls, and of equals the one
+    // nearest the control. Never over the control itself.
+    std::vector<RECT> candidates = {
+        at(control.left, control.bottom + gap),         at(control.right - ASize.cx, control.bottom + gap),
+        at(control.left, control.top - gap - ASize.cy), at(control.right - ASize.cx, control.top - gap - ASize.cy),
+        at(control.right + gap, control.top),           at(control.right + gap, control.bottom - ASize.cy),
+        at(control.left - gap - ASize.cx, control.top), at(control.left - gap - ASize.cx, control.bottom - ASize.cy),
+    };
+    const long step = std::max(1, Scale(4, FDpi));
+    for (long top = 0; top + ASize.cy <= client.bottom; top += step)
+        for (long left = 0; left + ASize.cx <= client.right; left += step)
+            candidates.push_back(at(left, top));
+    const auto distance = [&](const RECT& ACandidate) {
+        const long dx = std::max({0L, control.left - ACandidate.right, ACandidate.left - control.right});
+        const long dy = std::max({0L, control.top - ACandidate.bottom, ACandidate.top - control.bottom});
+        return dx + dy;
+    };
+    const RECT* best = nullptr;
+    long bestHidden = 0, bestDistance = 0;
+    for (const RECT& candidate : candidates) {
+        if (Overlap(candidate, control) > 0)
+            continue;
+        long hidden = 0;
+        for (const RECT& other : search.Rects)
+            hidden += Overlap(candidate, other);
+        const long away = distance(candidate);
+        if (!best || hidden < bestHidden || (hidden == bestHidden && away < bestDistance)) {
+            best = &candidate;
+            bestHidden = hidden;
+            bestDistance = away;
+        }
+    }
+    return best ? *best : candidates.front();
 }
 
 void THints::Hide() {
@@ -109,6 +189,11 @@ LRESULT THints::ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM 
     case WM_KILLFOCUS:
         if (hints.FPending == AWindow || hints.FShowing == AWindow)
             hints.Hide();
+        break;
+    case WM_DESTROY:
+        if (hints.FPending == AWindow || hints.FShowing == AWindow)
+            hints.Hide();
+        hints.FTexts.erase(AWindow);
         break;
     default: break;
     }

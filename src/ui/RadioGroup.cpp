@@ -101,8 +101,10 @@ void TRadioGroup::LayoutButtons() {
     for (int i = 0; i < count; ++i) {
         const int left = (i / rows) * columnWidth + KItemLeft;
         const int top = KItemTop + (i % rows) * (KItemHeight + KItemSpacing);
-        FButtons[static_cast<size_t>(i)]->SetBounds96(
-            {left, top, left + columnWidth - 2 * KItemLeft, top + KItemHeight});
+        TItemButton& button = *FButtons[static_cast<size_t>(i)];
+        button.SetBounds96({left, top, left + columnWidth - 2 * KItemLeft, top + KItemHeight});
+        // A name cut with "..." can be read whole in the button's hint.
+        button.SetHint(button.CaptionCut() ? button.Text() : L"");
     }
 }
 

@@ -14,9 +14,11 @@ const TStyle& TStyle::Obsidian() {
         .TextDim = RGB(0x8C, 0x8F, 0x96),
         .Accent = RGB(0xF2, 0x8C, 0x28),
         .Link = RGB(0x5C, 0xA8, 0xFF),
-        .HintBack = RGB(0x2B, 0x2D, 0x31),
-        .HintText = RGB(0xE6, 0xE6, 0xE6),
-        .HintFrame = RGB(0x10, 0x10, 0x12),
+        // Lighter than any panel and framed in the accent, so that a hint never reads as part of
+        // the window beneath it.
+        .HintBack = RGB(0x4A, 0x4E, 0x57),
+        .HintText = RGB(0xF4, 0xF4, 0xF4),
+        .HintFrame = RGB(0xF2, 0x8C, 0x28),
     });
     return style;
 }

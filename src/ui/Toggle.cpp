@@ -1,6 +1,7 @@
 #include "ui/Toggle.h"
 
 #include "ui/Dpi.h"
+#include "ui/SmoothDiscs.h"
 #include "ui/Style.h"
 
 #include <windowsx.h>
@@ -18,6 +19,20 @@ void TToggle::ShowChecked(bool AChecked) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+bool TToggle::CaptionCut() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const UINT dpi = CurrentDpi();
+    const std::wstring caption = Text();
+    const HDC dc = GetDC(Handle());
+    const HGDIOBJ old = SelectObject(dc, FontHandle());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    return size.cx > client.right - Scale(KBox, dpi) - Scale(KGap, dpi);
+}
+
 void TToggle::NotifyClicked() {
     SendMessageW(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle()), BN_CLICKED),
                  reinterpret_cast<LPARAM>(Handle()));
@@ -25,7 +40,14 @@ void TToggle::NotifyClicked() {
 
 LRESULT TToggle::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     switch (AMessage) {
-    case WM_PAINT: Paint(); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(Handle(), &paint);
+        PaintTo(dc);
+        EndPaint(Handle(), &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: PaintTo(reinterpret_cast<HDC>(AWParam)); return 0;
     case WM_ERASEBKGND: return 1; // painted whole in WM_PAINT
     case WM_LBUTTONDOWN: SetFocus(Handle()); [[fallthrough]];
     case WM_LBUTTONUP:
@@ -71,9 +93,56 @@ LRESULT TToggle::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     }
 }
 
-void TToggle::Paint() {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(Handle(), &paint);
+void TToggle::PaintRadio(HDC ADC, const RECT& ABox) const {
+    // As the system draws it since Windows 11: a selected button is a filled accent disc with a
+    // light dot, unmistakable beside an unselected ring, which turns accent under the mouse or
+    // with the focus but stays hollow.
+    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const bool enabled = Enabled(), focused = GetFocus() == Handle();
+    const double outer = (ABox.right - ABox.left) / 2.0;
+    const double ring = std::max(1.0, outer / 6.0);
+    if (FChecked) {
+        DrawSmoothDiscs(ADC, ABox, colors.Window,
+                        {{outer, enabled ? colors.Accent : colors.TextDim},
+                         {outer * (FHot && enabled ? 0.48 : 0.4), enabled ? colors.Text : colors.Window}});
+        return;
+    }
+    const COLORREF frame = !enabled ? colors.Border : (focused || FHot) ? colors.Accent : colors.TextDim;
+    DrawSmoothDiscs(ADC, ABox, colors.Window,
+                    {{outer, frame}, {outer - ring, FHot && enabled ? colors.PanelHot : colors.Panel}});
+}
+
+void TToggle::PaintCheckBox(HDC ADC, const RECT& ABox) const {
+    const HDC dc = ADC;
+    const RECT& boxRect = ABox;
+    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const UINT dpi = CurrentDpi();
+    const bool enabled = Enabled(), focused = GetFocus() == Handle();
+    const int box = boxRect.right - boxRect.left;
+    const COLORREF frame = !enabled ? colors.Border : (focused || FHot) ? colors.Accent : colors.TextDim;
+    const COLORREF face =
+        FChecked && enabled ? colors.Accent : (FHot && enabled ? colors.PanelHot : colors.Panel);
+    TGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(1, Scale(1, dpi)), frame));
+    TBrushHandle fill(CreateSolidBrush(face));
+    const HGDIOBJ oldPen = SelectObject(dc, pen.get());
+    const HGDIOBJ oldBrush = SelectObject(dc, fill.get());
+    RoundRect(dc, boxRect.left, boxRect.top, boxRect.right, boxRect.bottom, Scale(3, dpi), Scale(3, dpi));
+    if (FChecked) {
+        // A dark tick in the accent box.
+        TGdiObject<HPEN> tick(
+            CreatePen(PS_SOLID, std::max(2, Scale(2, dpi)), enabled ? colors.Window : colors.TextDim));
+        SelectObject(dc, tick.get());
+        MoveToEx(dc, boxRect.left + box * 2 / 10, boxRect.top + box * 5 / 10, nullptr);
+        LineTo(dc, boxRect.left + box * 4 / 10, boxRect.top + box * 7 / 10);
+        LineTo(dc, boxRect.left + box * 8 / 10, boxRect.top + box * 3 / 10);
+        SelectObject(dc, pen.get());
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+}
+
+void TToggle::PaintTo(HDC ADC) {
+    const HDC dc = ADC;
     RECT client;
     GetClientRect(Handle(), &client);
     const TStyle& style = TStyle::Obsidian();
@@ -85,42 +154,10 @@ void TToggle::Paint() {
     const int box = Scale(KBox, dpi);
     const int top = (client.bottom - box) / 2;
     const RECT boxRect{0, top, box, top + box};
-    const COLORREF frame = !enabled ? colors.Border : (focused || FHot) ? colors.Accent : colors.TextDim;
-    const COLORREF face =
-        FChecked && enabled ? colors.Accent : (FHot && enabled ? colors.PanelHot : colors.Panel);
-    TGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(1, Scale(1, dpi)), frame));
-    TBrushHandle fill(CreateSolidBrush(face));
-    const HGDIOBJ oldPen = SelectObject(dc, pen.get());
-    const HGDIOBJ oldBrush = SelectObject(dc, fill.get());
-    if (FKind == TKind::tkRadioButton) {
-        Ellipse(dc, boxRect.left, boxRect.top, boxRect.right, boxRect.bottom);
-        if (FChecked) {
-            // A dark dot in the accent circle.
-            TBrushHandle dot(CreateSolidBrush(enabled ? colors.Window : colors.TextDim));
-            TGdiObject<HPEN> none(CreatePen(PS_NULL, 0, 0));
-            SelectObject(dc, dot.get());
-            SelectObject(dc, none.get());
-            const int inset = box * 3 / 10;
-            Ellipse(dc, boxRect.left + inset, boxRect.top + inset, boxRect.right - inset + 1,
-                    boxRect.bottom - inset + 1);
-            SelectObject(dc, fill.get());
-            SelectObject(dc, pen.get());
-        }
-    } else {
-        RoundRect(dc, boxRect.left, boxRect.top, boxRect.right, boxRect.bottom, Scale(3, dpi), Scale(3, dpi));
-        if (FChecked) {
-            // A dark tick in the accent box.
-            TGdiObject<HPEN> tick(
-                CreatePen(PS_SOLID, std::max(2, Scale(2, dpi)), enabled ? colors.Window : colors.TextDim));
-            SelectObject(dc, tick.get());
-            MoveToEx(dc, boxRect.left + box * 2 / 10, boxRect.top + box * 5 / 10, nullptr);
-            LineTo(dc, boxRect.left + box * 4 / 10, boxRect.top + box * 7 / 10);
-            LineTo(dc, boxRect.left + box * 8 / 10, boxRect.top + box * 3 / 10);
-            SelectObject(dc, pen.get());
-        }
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
+    if (FKind == TKind::tkRadioButton)
+        PaintRadio(dc, boxRect);
+    else
+        PaintCheckBox(dc, boxRect);
 
     const std::wstring caption = Text();
     RECT textRect{box + Scale(KGap, dpi), 0, client.right, client.bottom};
@@ -141,5 +178,4 @@ void TToggle::Paint() {
         FillRect(dc, &line, accent.get());
     }
     SelectObject(dc, oldFont);
-    EndPaint(Handle(), &paint);
 }

@@ -15,6 +15,8 @@ public:
     bool Checked() const noexcept { return FChecked; }
     // Shows the state; notifies nobody.
     void ShowChecked(bool AChecked);
+    // Whether the caption is too long for the control and shows cut with "...".
+    bool CaptionCut() const;
 
     // The box's size and the gap before the caption, at 96 DPI.
     static constexpr int KBox = 13, KGap = 6;
@@ -26,7 +28,10 @@ protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
-    void Paint();
+    // Draws the whole control into ADC (its own painting, and WM_PRINTCLIENT).
+    void PaintTo(HDC ADC);
+    void PaintRadio(HDC ADC, const RECT& ABox) const;
+    void PaintCheckBox(HDC ADC, const RECT& ABox) const;
     void NotifyClicked();
 
     TKind FKind;
