@@ -31,6 +31,33 @@ double MedianMicroseconds(int ARuns, const std::function<void()>& AWork) {
     return times[static_cast<size_t>(ARuns / 2)];
 }
 
+// The host's status file of this very process. Wine opens files in its server, so "/proc/self"
+// would be the server's own: the process is found by the name the host gives it (the program's
+// file name, cut to 15 characters).
+std::string HostStatusFile() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string name = path;
+    name = name.substr(name.find_last_of("\\/") + 1).substr(0, 15);
+    WIN32_FIND_DATAA entry{};
+    const HANDLE find = FindFirstFileA("\\\\?\\unix\\proc\\*", &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return "";
+    std::string found;
+    do {
+        if (entry.cFileName[0] < '0' || entry.cFileName[0] > '9')
+            continue;
+        const std::string file = std::string("\\\\?\\unix\\proc\\") + entry.cFileName + "\\status";
+        std::ifstream status(file);
+        std::string line;
+        if (std::getline(status, line) && line.rfind("Name:", 0) == 0 &&
+            line.find(name, 5) != std::string::npos)
+            found = file;
+    } while (found.empty() && FindNextFileA(find, &entry));
+    FindClose(find);
+    return found;
+}
+
 // Private memory of the process in KiB. Windows reports it directly; Wine reports 0 there, so the
 // figure is then read from the host's view of this process (anonymous resident memory).
 long PrivateKiB(const char** ASource) {
@@ -42,7 +69,7 @@ long PrivateKiB(const char** ASource) {
         *ASource = "private bytes";
         return static_cast<long>(counters.PrivateUsage / 1024);
     }
-    std::ifstream status("Z:\\proc\\self\\status");
+    std::ifstream status(HostStatusFile());
     for (std::string line; std::getline(status, line);)
         if (line.rfind("RssAnon:", 0) == 0) {
             *ASource = "host RssAnon";
