@@ -291,6 +291,10 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&
         RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
         return TRUE;
+    if (AMessage == WM_MENUSELECT && reinterpret_cast<HMENU>(ALParam) == popAudioDevices.Handle())
+        popAudioDevices.NoteHighlighted(LOWORD(AWParam));
+    if (AMessage == WM_MENUCHAR && reinterpret_cast<HMENU>(ALParam) == popAudioDevices.Handle())
+        return popAudioDevices.MenuChar(static_cast<wchar_t>(LOWORD(AWParam)));
     if (AMessage == WM_ENTERIDLE && AWParam == MSGF_MENU)
         popAudioDevices.StyleMenuWindow(reinterpret_cast<HWND>(ALParam));
     if (AMessage == WM_DPICHANGED) {

@@ -74,6 +74,12 @@ TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
     info.fType = MFT_OWNERDRAW | (item->IsSeparator ? MFT_SEPARATOR : 0);
     info.wID = item->Id;
     info.dwItemData = reinterpret_cast<ULONG_PTR>(item.get());
+    // The entry keeps its text for the system next to our drawing: what a screen reader reads.
+    std::wstring caption = item->Caption;
+    if (!item->IsSeparator) {
+        info.fMask |= MIIM_STRING;
+        info.dwTypeData = caption.data();
+    }
     InsertMenuItemW(FMenu.get(), static_cast<UINT>(AIndex), TRUE, &info);
     FItems.insert(FItems.begin() + AIndex, std::move(item));
     Sync(AIndex);
@@ -99,6 +105,7 @@ void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
 }
 
 int TPopupMenu::Track(POINT AAt, HWND AOwner) {
+    FHighlightedId = 0;
     if (OnPopup)
         OnPopup();
     for (int i = 0; i < Count(); ++i)
@@ -113,6 +120,28 @@ int TPopupMenu::Track(POINT AAt, HWND AOwner) {
         if (chosen != 0 && Items(i).Id == chosen)
             return i;
     return -1;
+}
+
+LRESULT TPopupMenu::MenuChar(wchar_t AKey) const {
+    // The entries whose caption starts with the letter; one is chosen at once, between several
+    // the letter moves on to the next after the one that is highlighted.
+    std::vector<int> matches;
+    int highlighted = -1;
+    for (int i = 0; i < Count(); ++i) {
+        const TMenuItem& item = Items(i);
+        if (!item.IsSeparator && !item.Caption.empty() &&
+            CompareStringOrdinal(item.Caption.c_str(), 1, &AKey, 1, TRUE) == CSTR_EQUAL)
+            matches.push_back(i);
+        if (item.Id == FHighlightedId ||
+            (GetMenuState(FMenu.get(), static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE))
+            highlighted = i;
+    }
+    if (matches.empty())
+        return MAKELRESULT(0, MNC_IGNORE);
+    if (matches.size() == 1)
+        return MAKELRESULT(matches.front(), MNC_EXECUTE);
+    const auto next = std::find_if(matches.begin(), matches.end(), [&](int AIndex) { return AIndex > highlighted; });
+    return MAKELRESULT(next == matches.end() ? matches.front() : *next, MNC_SELECT);
 }
 
 void TPopupMenu::Click(int AIndex) {

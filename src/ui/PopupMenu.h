@@ -48,6 +48,12 @@ public:
     // What choosing entry AIndex does.
     void Click(int AIndex);
 
+    // The answer to WM_MENUCHAR while the menu is open: the first letter of an entry chooses it
+    // (owner-drawn entries have no mnemonics of the system's).
+    LRESULT MenuChar(wchar_t AKey) const;
+    // The owner passes on WM_MENUSELECT: the entry the user has moved to (its identifier).
+    void NoteHighlighted(UINT AId) noexcept { FHighlightedId = AId; }
+
     HMENU Handle() const noexcept { return FMenu.get(); }
 
     // The open menu's own window (the owner hears of it with WM_ENTERIDLE): its frame is drawn in
@@ -65,4 +71,5 @@ private:
     TMenuHandle FMenu;
     std::vector<std::unique_ptr<TMenuItem>> FItems;
     UINT FNextId = 1;
+    UINT FHighlightedId = 0;
 };

@@ -6,6 +6,7 @@
 #include "ui/MessageDialog.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <cwchar>
 
@@ -153,7 +154,8 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         // While one of the program's boxes waits for an answer, the icon only brings it forward:
         // a menu or a second box opened behind it would stack on it and take no input.
         if (const UINT event = LOWORD(ALParam); event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN ||
-                                                event == WM_CONTEXTMENU) {
+                                                event == WM_CONTEXTMENU || event == NIN_SELECT ||
+                                                event == NIN_KEYSELECT) {
             if (const HWND box = OpenMessageDialog()) {
                 SetForegroundWindow(box);
                 BringWindowToTop(box);
@@ -162,19 +164,37 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         }
         switch (LOWORD(ALParam)) {
         case WM_LBUTTONDOWN:
+            FPressSeen = true;
             if (OnLButtonDown)
                 OnLButtonDown();
             break;
+        // With the icon's version 4 the shell follows a click with NIN_SELECT, and sends
+        // NIN_KEYSELECT when the user reaches the icon by keyboard and presses Space or Enter
+        // (Enter sends it twice). Each acts as a left click once.
+        case NIN_SELECT:
+            if (!FPressSeen && OnLButtonDown)
+                OnLButtonDown();
+            FPressSeen = false;
+            break;
+        case NIN_KEYSELECT: {
+            const DWORD now = GetTickCount();
+            if (now - FLastKeySelect > GetDoubleClickTime() && OnLButtonDown)
+                OnLButtonDown();
+            FLastKeySelect = now;
+            break;
+        }
         // The menu opens on the press; the shell's context-menu message (sent when the button
         // goes up, and for the keyboard's menu key) opens it too where no press was relayed.
         // While the menu is open both are ignored.
-        case WM_RBUTTONDOWN:
-        case WM_CONTEXTMENU: {
+        case WM_RBUTTONDOWN: {
             POINT at;
             GetCursorPos(&at);
             OpenMenu(at);
             break;
         }
+        // From the menu key or Shift+F10 as well: the menu opens at the icon, the anchor the
+        // shell gives (version 4), not where the mouse happens to be.
+        case WM_CONTEXTMENU: OpenMenu({GET_X_LPARAM(AWParam), GET_Y_LPARAM(AWParam)}); break;
         default: break;
         }
         return 0;

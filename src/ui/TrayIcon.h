@@ -83,5 +83,7 @@ private:
     int FBalloonCount = 0;
     bool FAdded = false;
     bool FMenuOpen = false;
+    bool FPressSeen = false;     // a button press came before the shell's NIN_SELECT
+    DWORD FLastKeySelect = 0;    // when NIN_KEYSELECT last came, to take Enter's pair once
     UINT FTaskbarCreated;
 };

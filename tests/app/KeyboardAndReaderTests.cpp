@@ -1,0 +1,102 @@
+// The icon and its menu without a mouse: the shell's keyboard messages for the icon, the entries'
+// texts and checks as the system (and a screen reader) reads them, and letters that choose.
+#include "AppFixture.h"
+
+namespace {
+
+void PostKeys(std::initializer_list<WPARAM> AKeys) {
+    for (WPARAM key : AKeys) {
+        PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, key, 0);
+        PostThreadMessageW(GetCurrentThreadId(), WM_KEYUP, key, 0xC0000000);
+    }
+}
+
+void IconEvent(TMainForm& AForm, UINT AEvent, WPARAM AAnchor = 0) {
+    SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, AAnchor, MAKELPARAM(AEvent, 1));
+}
+
+void DrainQueue() {
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE))
+        ;
+}
+
+// Space or Enter on the icon (reached with Win+B and the arrows) shows and hides the window as a
+// left click does; Enter's pair of messages counts once. A click's own NIN_SELECT does not count
+// twice.
+TEST_F(MainFormTest, TheIconWorksByKeyboard) {
+    TMainForm& form = Create();
+    IconEvent(form, NIN_KEYSELECT);
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    IconEvent(form, NIN_KEYSELECT); // Enter's second message
+    EXPECT_TRUE(IsWindowVisible(form.Handle())) << "one press, one toggle";
+    Sleep(GetDoubleClickTime() + 100);
+    IconEvent(form, NIN_KEYSELECT);
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+
+    IconEvent(form, WM_LBUTTONDOWN);
+    IconEvent(form, WM_LBUTTONUP);
+    IconEvent(form, NIN_SELECT);
+    EXPECT_TRUE(IsWindowVisible(form.Handle())) << "the click's NIN_SELECT is the same click";
+    IconEvent(form, NIN_SELECT); // a selection without a press (the shell's own)
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+}
+
+// The menu key or Shift+F10 on the icon opens the real menu at the icon's anchor.
+TEST_F(MainFormTest, TheMenuKeyOpensTheMenu) {
+    TMainForm& form = Create();
+    const int before = Audio.EnumeratorsCreated;
+    PostKeys({VK_ESCAPE});
+    IconEvent(form, WM_CONTEXTMENU, MAKEWPARAM(1000, 740));
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1) << "the menu was built and shown";
+    DrainQueue();
+}
+
+// Every entry carries its text and check for the system, not only in its drawing.
+TEST_F(MainFormTest, TheMenuEntriesHaveTheirTextsAndChecksForTheSystem) {
+    TMainForm& form = Create();
+    PostKeys({VK_ESCAPE});
+    IconEvent(form, WM_RBUTTONDOWN);
+    const HMENU menu = form.popAudioDevices.Handle();
+    ASSERT_EQ(GetMenuItemCount(menu), form.popAudioDevices.Count());
+    for (int i = 0; i < form.popAudioDevices.Count(); ++i) {
+        const TMenuItem& item = form.popAudioDevices.Items(i);
+        wchar_t text[128] = {};
+        MENUITEMINFOW info{sizeof info};
+        info.fMask = MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
+        info.dwTypeData = text;
+        info.cch = 128;
+        ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
+        EXPECT_EQ(std::wstring(text), item.Caption) << i;
+        EXPECT_EQ((info.fState & MFS_CHECKED) != 0, item.Checked) << i;
+    }
+    EXPECT_EQ(CheckedCaptions(), std::vector<std::wstring>{L"Speakers"});
+    DrainQueue();
+}
+
+// A letter chooses the only entry it begins. Between several ("Speakers", "Settings") it only
+// moves the highlight (MNC_SELECT, which Wine's menu loop does not take, so only the "chooses
+// nothing" half is seen here).
+TEST_F(MainFormTest, AFirstLetterChoosesInTheRealMenu) {
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+
+    PostKeys({'H'});
+    IconEvent(form, WM_RBUTTONDOWN);
+    EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}") << "HDMI Output, the only H";
+
+    Messages.Answers = {mrNo};
+    PostKeys({'Q'});
+    IconEvent(form, WM_RBUTTONDOWN);
+    ASSERT_GE(Messages.Count(), 1);
+    EXPECT_EQ(Messages.LastText(), L"Are you sure you want to quit?");
+
+    const int switches = Policy.Switches;
+    PostKeys({'S', VK_ESCAPE});
+    IconEvent(form, WM_RBUTTONDOWN);
+    EXPECT_EQ(Policy.Switches, switches) << "no switch to Speakers";
+    EXPECT_FALSE(IsWindowVisible(form.Handle())) << "and no Settings";
+    DrainQueue();
+}
+
+} // namespace
