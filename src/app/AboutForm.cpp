@@ -66,6 +66,7 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
       RzURLLabel1(*this, {3, 441, 3 + 295, 441 + 19}, ASettings.MakerWebAddress, KLinkFont),
       FSettings(ASettings) {
     SetCaption(L"About " + ASettings.Title);
+    cxImage1.SetAccessibleName(ASettings.Title);
     WindowColoured(lblTitle);
     WindowColoured(RzLabel2);
     WindowColoured(RzLabel3);

@@ -1,5 +1,7 @@
 #include "app/Artwork.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Style.h"
 
 #include <cmath>
@@ -43,6 +45,13 @@ private:
 };
 
 } // namespace
+
+bool TDonateButton::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = ROLE_SYSTEM_PUSHBUTTON;
+    AFacts.Name = L"Donate";
+    AFacts.State = STATE_SYSTEM_FOCUSABLE;
+    return true;
+}
 
 TDonateButton::TDonateButton(TControlParent& AParent, POINT APosition)
     : TControl(AParent,

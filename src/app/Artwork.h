@@ -15,6 +15,9 @@ public:
             OnClick();
     }
 
+    // A push button named "Donate", as its picture says.
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
+
 protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 };

@@ -1,5 +1,7 @@
 #include "ui/CheckBox.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Dpi.h"
 
 TCheckBox::TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
@@ -22,4 +24,11 @@ void TCheckBox::Command(WORD ACode) {
 int TCheckBox::ContentWidth(UINT ADpi) const {
     // The box, the gap after it and the caption.
     return Scale(KBox + KGap, ADpi) + TextWidth(Text());
+}
+
+bool TCheckBox::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    TToggle::AccessibleFacts(AFacts);
+    if (FReadOnly)
+        AFacts.State |= STATE_SYSTEM_READONLY | STATE_SYSTEM_UNAVAILABLE;
+    return true;
 }

@@ -18,6 +18,8 @@ public:
     std::function<void()> OnClick;
 
     void Command(WORD ACode) override;
+    // A read-only box is read-only and unavailable to a screen reader too.
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
 
 protected:
     int ContentWidth(UINT ADpi) const override;

@@ -1,5 +1,7 @@
 #include "ui/GroupBox.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Style.h"
 
 TGroupBox::TGroupBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption)
@@ -21,4 +23,10 @@ void TGroupBox::Paint(HDC ADC, const RECT& AClient) {
     RECT line{AClient.left, caption.bottom, AClient.right, caption.bottom + std::max(1, Scale(1, dpi))};
     TBrushHandle accent(CreateSolidBrush(colors.Accent));
     FillRect(ADC, &line, accent.get());
+}
+
+bool TGroupBox::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = ROLE_SYSTEM_GROUPING;
+    AFacts.Name = Text();
+    return true;
 }

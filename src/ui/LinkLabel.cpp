@@ -1,5 +1,7 @@
 #include "ui/LinkLabel.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Style.h"
 
 TLinkLabel::TLinkLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
@@ -50,4 +52,11 @@ void TLinkLabel::Paint() {
         DrawFocusRect(dc, &r);
     SelectObject(dc, oldFont);
     EndPaint(Handle(), &paint);
+}
+
+bool TLinkLabel::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = ROLE_SYSTEM_LINK;
+    AFacts.Name = Text();
+    AFacts.State = STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE;
+    return true;
 }

@@ -16,6 +16,8 @@ public:
             OnClick();
     }
 
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
+
 protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 

@@ -1,11 +1,13 @@
 #include "ui/PictureButton.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Style.h"
 
 TPictureButton::TPictureButton(TControlParent& AParent, POINT APosition, SIZE ASize96, int AIconId,
                                bool AClickable)
     : TControl(AParent, {APosition.x, APosition.y, APosition.x + ASize96.cx, APosition.y + ASize96.cy}),
-      FIconId(AIconId), FSize96(ASize96) {
+      FIconId(AIconId), FSize96(ASize96), FClickable(AClickable) {
     CreateChild({.ClassName = AClickable ? L"TonelatchPictureButton" : L"TonelatchPicture",
                  .Cursor = AClickable ? LoadCursorW(nullptr, IDC_HAND) : nullptr});
 }
@@ -36,4 +38,10 @@ LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
     }
     default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
+}
+
+bool TPictureButton::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = FClickable ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_GRAPHIC;
+    AFacts.Name = FAccessibleName;
+    return true;
 }

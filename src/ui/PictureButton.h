@@ -20,6 +20,10 @@ public:
     }
     int IconId() const noexcept { return FIconId; }
 
+    // What a screen reader calls the picture: a push button when clickable, else a graphic.
+    void SetAccessibleName(std::wstring AName) { FAccessibleName = std::move(AName); }
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
+
     void ApplyDpi(UINT ADpi) override;
 
 protected:
@@ -30,4 +34,6 @@ private:
     SIZE FSize96;
     TIconHandle FPicture;
     TPressTracker FPress;
+    bool FClickable;
+    std::wstring FAccessibleName;
 };

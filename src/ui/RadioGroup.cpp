@@ -1,5 +1,7 @@
 #include "ui/RadioGroup.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Style.h"
 #include "ui/Toggle.h"
 
@@ -77,6 +79,11 @@ void TRadioGroup::FocusSelectedItem() {
 
 bool TRadioGroup::Holds(HWND AWindow) const noexcept {
     return AWindow && (AWindow == Handle() || IsChild(Handle(), AWindow));
+}
+
+bool TRadioGroup::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = ROLE_SYSTEM_GROUPING;
+    return true;
 }
 
 void TRadioGroup::ApplyDpi(UINT ADpi) {

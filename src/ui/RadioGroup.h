@@ -39,6 +39,7 @@ public:
     static int HeightForRows(int ARows) noexcept;
 
     void ApplyDpi(UINT ADpi) override;
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
 
 protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;

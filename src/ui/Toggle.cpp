@@ -1,5 +1,7 @@
 #include "ui/Toggle.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Dpi.h"
 #include "ui/SmoothDiscs.h"
 #include "ui/Style.h"
@@ -17,6 +19,14 @@ void TToggle::ShowChecked(bool AChecked) {
         return;
     FChecked = AChecked;
     InvalidateRect(Handle(), nullptr, TRUE);
+    NotifyAccessible(Handle(), EVENT_OBJECT_STATECHANGE);
+}
+
+bool TToggle::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = FKind == TKind::tkRadioButton ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_CHECKBUTTON;
+    AFacts.Name = Text();
+    AFacts.State = STATE_SYSTEM_FOCUSABLE | (FChecked ? STATE_SYSTEM_CHECKED : 0);
+    return true;
 }
 
 bool TToggle::CaptionCut() const {

@@ -18,6 +18,8 @@ public:
     // Whether the caption is too long for the control and shows cut with "...".
     bool CaptionCut() const;
 
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
+
     // The box's size and the gap before the caption, at 96 DPI.
     static constexpr int KBox = 13, KGap = 6;
 

@@ -1,5 +1,7 @@
 #include "ui/Window.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/ExceptionHook.h"
 #include "ui/ScreenCursor.h"
 
@@ -75,8 +77,21 @@ LRESULT CALLBACK TWindow::WindowProc(HWND AWindow, UINT AMessage, WPARAM AWParam
         SetCursor(ScreenCursor());
         return TRUE;
     }
+    if (AMessage == WM_GETOBJECT) {
+        LRESULT answer = 0;
+        if (AnswerAccessibleObject(AWindow, AWParam, ALParam, answer))
+            return answer;
+    }
     try {
-        return window->HandleMessage(AMessage, AWParam, ALParam);
+        const LRESULT result = window->HandleMessage(AMessage, AWParam, ALParam);
+        if (AMessage == WM_SETTEXT || AMessage == WM_SETFOCUS || AMessage == WM_ENABLE) {
+            TAccessibleFacts facts;
+            if (IsWindow(AWindow) && window->AccessibleFacts(facts))
+                NotifyAccessible(AWindow, AMessage == WM_SETTEXT    ? EVENT_OBJECT_NAMECHANGE
+                                          : AMessage == WM_SETFOCUS ? EVENT_OBJECT_FOCUS
+                                                                    : EVENT_OBJECT_STATECHANGE);
+        }
+        return result;
     } catch (...) {
         ReportHandlerException(std::current_exception());
         return 0;

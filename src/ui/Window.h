@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct TAccessibleFacts;
+
 // Owns one window. Windows of the program's own classes send their messages to HandleMessage;
 // windows of system classes (buttons, static text) are only owned. Destroying the object destroys
 // the window if it still exists.
@@ -18,6 +20,11 @@ public:
 
     // The object that owns a window of ours, or nullptr.
     static TWindow* FromHandle(HWND AWindow) noexcept;
+
+    // What a screen reader is told about the window (role, name, state); false for a window that
+    // leaves that to the system. A window that answers also raises the events readers listen
+    // for when its name, focus or availability changes.
+    virtual bool AccessibleFacts(TAccessibleFacts& /*AFacts*/) const { return false; }
 
 protected:
     TWindow() = default;
