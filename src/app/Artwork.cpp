@@ -57,7 +57,8 @@ TDonateButton::TDonateButton(TControlParent& AParent, POINT APosition)
     : TControl(AParent,
                {APosition.x, APosition.y, APosition.x + KDonateSize.cx, APosition.y + KDonateSize.cy},
                {.Face = L"Tahoma", .Points = 9, .Bold = true}) {
-    CreateChild({.ClassName = L"TonelatchDonateButton", .Cursor = LoadCursorW(nullptr, IDC_HAND)});
+    // A tab stop like any button: Space or Enter clicks it, and it shows when it has the focus.
+    CreateChild({.ClassName = L"TonelatchDonateButton", .Cursor = LoadCursorW(nullptr, IDC_HAND), .Style = WS_TABSTOP});
 }
 
 LRESULT TDonateButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
@@ -92,10 +93,29 @@ LRESULT TDonateButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPar
         SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
         DrawTextW(dc, L"Donate", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, oldFont);
+        if (GetFocus() == Handle()) {
+            // The focus as a white ring inside the edge.
+            TGdiObject<HPEN> ring(CreatePen(PS_SOLID, std::max(1, Scale(2, dpi)), RGB(0xFF, 0xFF, 0xFF)));
+            SelectObject(dc, ring.get());
+            SelectObject(dc, GetStockObject(NULL_BRUSH));
+            const int inset = Scale(2, dpi);
+            RoundRect(dc, inset, inset, r.right - inset, r.bottom - inset, r.bottom - 2 * inset,
+                      r.bottom - 2 * inset);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+        }
         return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: SetFocus(Handle()); return 0;
     case WM_LBUTTONUP: Click(); return 0;
+    case WM_KEYDOWN:
+        if (AWParam == VK_RETURN || AWParam == VK_SPACE)
+            Click();
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(Handle(), nullptr, FALSE); return 0;
+    case WM_GETDLGCODE: return DLGC_BUTTON;
     default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

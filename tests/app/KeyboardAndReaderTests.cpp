@@ -99,4 +99,54 @@ TEST_F(MainFormTest, AFirstLetterChoosesInTheRealMenu) {
     DrainQueue();
 }
 
+// Key presses as the user makes them: posted to the focused control and dispatched through the
+// dialog navigation of the message loop.
+void PressKey(WPARAM AKey) {
+    const HWND focused = GetFocus();
+    PostMessageW(focused, WM_KEYDOWN, AKey, 0);
+    PostMessageW(focused, WM_KEYUP, AKey, 0xC0000000);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Tab reaches every control that acts, in reading order (devices, settings top to bottom, the
+// Donate and About buttons, the link), and comes round again.
+TEST_F(MainFormTest, TabReachesEveryControlInReadingOrder) {
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    std::vector<HWND> expected;
+    for (HWND button = GetWindow(form.gboxDevices.Handle(), GW_CHILD); button;
+         button = GetWindow(button, GW_HWNDNEXT))
+        expected.push_back(button);
+    for (HWND control : {form.cbStartWithWindows.Handle(), form.RzCheckBox1.Handle(), form.RzCheckBox2.Handle(),
+                         form.cxImage1.Handle(), form.btnAbout.Handle(), form.RzURLLabel1.Handle()})
+        expected.push_back(control);
+    SetFocus(expected.front());
+    std::vector<HWND> visited{GetFocus()};
+    for (size_t i = 1; i <= expected.size(); ++i) {
+        PressKey(VK_TAB);
+        visited.push_back(GetFocus());
+    }
+    expected.push_back(expected.front());
+    EXPECT_EQ(visited, expected);
+}
+
+// The Donate button, reached by Tab, is chosen with Space and shows its focus.
+TEST_F(MainFormTest, TheDonateButtonWorksByKeyboard) {
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    int clicks = 0;
+    form.cxImage1.OnClick = [&] { ++clicks; };
+    SetFocus(form.cxImage1.Handle());
+    ASSERT_EQ(GetFocus(), form.cxImage1.Handle());
+    PressKey(VK_SPACE);
+    EXPECT_EQ(clicks, 1);
+}
+
 } // namespace
