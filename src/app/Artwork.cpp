@@ -21,7 +21,7 @@ public:
         FDC = CreateCompatibleDC(FTarget);
         FBitmap.reset(CreateCompatibleBitmap(FTarget, FClient.right, FClient.bottom));
         FOld = SelectObject(FDC, FBitmap.get());
-        FillRect(FDC, &FClient, TStyle::Obsidian().WindowBrush());
+        FillRect(FDC, &FClient, TStyle::Active().WindowBrush());
     }
     TBufferedPaint(const TBufferedPaint&) = delete;
     TBufferedPaint& operator=(const TBufferedPaint&) = delete;
@@ -68,14 +68,18 @@ LRESULT TDonateButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPar
         HDC dc = paint.DC();
         const RECT& r = paint.Client();
         const UINT dpi = CurrentDpi();
-        const TStyleColors& colors = TStyle::Obsidian().Colors();
+        const TStyleColors& colors = TStyle::Active().Colors();
         TBrushHandle fill(CreateSolidBrush(colors.Accent));
-        TGdiObject<HPEN> edge(CreatePen(PS_SOLID, std::max(1, Scale(1, dpi)), RGB(0xB0, 0x56, 0x10)));
+        // In high contrast the system's highlight colours, the text's colour for the edge.
+        const bool contrast = TStyle::HighContrast();
+        const COLORREF onAccent = contrast ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0xFF, 0xFF, 0xFF);
+        TGdiObject<HPEN> edge(
+            CreatePen(PS_SOLID, std::max(1, Scale(1, dpi)), contrast ? colors.Text : RGB(0xB0, 0x56, 0x10)));
         const HGDIOBJ oldBrush = SelectObject(dc, fill.get());
         const HGDIOBJ oldPen = SelectObject(dc, edge.get());
         RoundRect(dc, 0, 0, r.right, r.bottom, r.bottom, r.bottom);
         // A heart at the left: two circles over a triangle.
-        TBrushHandle white(CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF)));
+        TBrushHandle white(CreateSolidBrush(onAccent));
         SelectObject(dc, white.get());
         SelectObject(dc, GetStockObject(NULL_PEN));
         const int unit = Scale(4, dpi), hx = Scale(14, dpi), hy = r.bottom / 2 - unit / 2;
@@ -90,12 +94,12 @@ LRESULT TDonateButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPar
         text.left = Scale(22, dpi);
         const HGDIOBJ oldFont = SelectObject(dc, FontHandle());
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+        SetTextColor(dc, onAccent);
         DrawTextW(dc, L"Donate", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, oldFont);
         if (GetFocus() == Handle()) {
             // The focus as a white ring inside the edge.
-            TGdiObject<HPEN> ring(CreatePen(PS_SOLID, std::max(1, Scale(2, dpi)), RGB(0xFF, 0xFF, 0xFF)));
+            TGdiObject<HPEN> ring(CreatePen(PS_SOLID, std::max(1, Scale(2, dpi)), onAccent));
             SelectObject(dc, ring.get());
             SelectObject(dc, GetStockObject(NULL_BRUSH));
             const int inset = Scale(2, dpi);

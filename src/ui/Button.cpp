@@ -23,7 +23,7 @@ bool TButton::DrawItem(const DRAWITEMSTRUCT& AItem) {
 }
 
 void DrawStyledButton(const DRAWITEMSTRUCT& AItem, HFONT AFont, bool ADefault) {
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     const bool pressed = (AItem.itemState & ODS_SELECTED) != 0;
     const bool focused = (AItem.itemState & ODS_FOCUS) != 0;
     const bool disabled = (AItem.itemState & ODS_DISABLED) != 0;

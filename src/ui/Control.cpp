@@ -63,7 +63,7 @@ int TControl::TextWidth(const std::wstring& AText) const {
 }
 
 HBRUSH TControl::ControlColor(HDC ADC) {
-    const TStyle& style = TStyle::Obsidian();
+    const TStyle& style = TStyle::Active();
     SetTextColor(ADC, Enabled() ? style.Colors().Text : style.Colors().TextDim);
     SetBkColor(ADC, style.Colors().Window);
     return style.WindowBrush();

@@ -171,7 +171,7 @@ LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(Handle(), &client);
-        FillRect(reinterpret_cast<HDC>(AWParam), &client, TStyle::Obsidian().WindowBrush());
+        FillRect(reinterpret_cast<HDC>(AWParam), &client, TStyle::Active().WindowBrush());
         return 1;
     }
     case WM_CLOSE: {
@@ -185,6 +185,15 @@ LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     case WM_QUERYENDSESSION:
         // Never hold up the end of the user's session.
         return TRUE;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        // The high-contrast theme went on or off, or its colours changed: everything is drawn
+        // again in the style that applies now.
+        TStyle::Refresh();
+        ApplyDarkTitleBar(Handle());
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return DefaultHandling(AMessage, AWParam, ALParam);
     default: return DefaultHandling(AMessage, AWParam, ALParam);
     }
 }

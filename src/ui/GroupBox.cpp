@@ -10,7 +10,7 @@ TGroupBox::TGroupBox(TControlParent& AParent, const RECT& ABounds96, const std::
 }
 
 void TGroupBox::Paint(HDC ADC, const RECT& AClient) {
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     const UINT dpi = CurrentDpi();
     RECT caption{AClient.left + Scale(4, dpi), AClient.top, AClient.right, AClient.top + Scale(18, dpi)};
     const std::wstring text = Text();

@@ -233,7 +233,7 @@ void THints::Paint() {
     const HDC dc = BeginPaint(FHandle, &paint);
     RECT client;
     GetClientRect(FHandle, &client);
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     TBrushHandle back(CreateSolidBrush(colors.HintBack)), frame(CreateSolidBrush(colors.HintFrame));
     FillRect(dc, &client, back.get());
     FrameRect(dc, &client, frame.get());

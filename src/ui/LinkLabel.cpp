@@ -40,7 +40,7 @@ void TLinkLabel::Paint() {
     HDC dc = BeginPaint(Handle(), &paint);
     RECT r;
     GetClientRect(Handle(), &r);
-    const TStyle& style = TStyle::Obsidian();
+    const TStyle& style = TStyle::Active();
     FillRect(dc, &r, style.WindowBrush());
     const std::wstring caption = Text();
     const HGDIOBJ oldFont = SelectObject(dc, FontHandle());

@@ -160,7 +160,7 @@ protected:
             return TRUE;
         }
         case WM_CTLCOLORSTATIC: {
-            const TStyle& style = TStyle::Obsidian();
+            const TStyle& style = TStyle::Active();
             SetTextColor(reinterpret_cast<HDC>(AWParam), style.Colors().Text);
             SetBkColor(reinterpret_cast<HDC>(AWParam), style.Colors().Window);
             return reinterpret_cast<LRESULT>(style.WindowBrush());
@@ -168,7 +168,7 @@ protected:
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(Handle(), &client);
-            FillRect(reinterpret_cast<HDC>(AWParam), &client, TStyle::Obsidian().WindowBrush());
+            FillRect(reinterpret_cast<HDC>(AWParam), &client, TStyle::Active().WindowBrush());
             return 1;
         }
         case WM_PAINT: {

@@ -24,7 +24,7 @@ LRESULT TPanel::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
         HDC dc = BeginPaint(Handle(), &paint);
         RECT client;
         GetClientRect(Handle(), &client);
-        FillRect(dc, &client, TStyle::Obsidian().WindowBrush());
+        FillRect(dc, &client, TStyle::Active().WindowBrush());
         Paint(dc, client);
         EndPaint(Handle(), &paint);
         return 0;

@@ -30,7 +30,7 @@ LRESULT TPictureButton::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
         HDC dc = BeginPaint(Handle(), &paint);
         RECT r;
         GetClientRect(Handle(), &r);
-        FillRect(dc, &r, TStyle::Obsidian().WindowBrush());
+        FillRect(dc, &r, TStyle::Active().WindowBrush());
         if (FPicture)
             DrawIconEx(dc, 0, 0, FPicture.get(), r.right, r.bottom, 0, nullptr, DI_NORMAL);
         EndPaint(Handle(), &paint);

@@ -20,7 +20,7 @@ TFontHandle MenuFont(UINT ADpi) {
 // A check mark in the accent colour, drawn as two strokes.
 void DrawCheck(HDC ADC, const RECT& ABox, UINT ADpi) {
     TGdiObject<HPEN> pen(
-        CreatePen(PS_SOLID, std::max(2, Scale(2, ADpi)), TStyle::Obsidian().Colors().Accent));
+        CreatePen(PS_SOLID, std::max(2, Scale(2, ADpi)), TStyle::Active().Colors().Accent));
     const HGDIOBJ old = SelectObject(ADC, pen.get());
     const int w = ABox.right - ABox.left, h = ABox.bottom - ABox.top;
     MoveToEx(ADC, ABox.left + w * 2 / 10, ABox.top + h * 5 / 10, nullptr);
@@ -35,11 +35,11 @@ void PaintMenuFrame(HWND AMenuWindow) {
     GetWindowRect(AMenuWindow, &window);
     OffsetRect(&window, -window.left, -window.top);
     const HDC dc = GetWindowDC(AMenuWindow);
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     TBrushHandle border(CreateSolidBrush(colors.Border));
     FrameRect(dc, &window, border.get());
     InflateRect(&window, -1, -1);
-    FrameRect(dc, &window, TStyle::Obsidian().PanelBrush());
+    FrameRect(dc, &window, TStyle::Active().PanelBrush());
     ReleaseDC(AMenuWindow, dc);
 }
 
@@ -62,7 +62,7 @@ void TPopupMenu::StyleMenuWindow(HWND AMenuWindow) {
 TPopupMenu::TPopupMenu() : FMenu(CreatePopupMenu()) {
     MENUINFO info{sizeof info};
     info.fMask = MIM_BACKGROUND;
-    info.hbrBack = TStyle::Obsidian().PanelBrush();
+    info.hbrBack = TStyle::Active().PanelBrush();
     SetMenuInfo(FMenu.get(), &info);
 }
 
@@ -106,6 +106,11 @@ void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
 
 int TPopupMenu::Track(POINT AAt, HWND AOwner) {
     FHighlightedId = 0;
+    // The background of the style that applies now (high contrast may have come or gone).
+    MENUINFO background{sizeof background};
+    background.fMask = MIM_BACKGROUND;
+    background.hbrBack = TStyle::Active().PanelBrush();
+    SetMenuInfo(FMenu.get(), &background);
     if (OnPopup)
         OnPopup();
     for (int i = 0; i < Count(); ++i)
@@ -183,7 +188,7 @@ bool TPopupMenu::DrawItem(const DRAWITEMSTRUCT& AItem, UINT ADpi) const {
     const TMenuItem* item = AItem.CtlType == ODT_MENU ? Find(AItem.itemData) : nullptr;
     if (!item)
         return false;
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     HDC dc = AItem.hDC;
     RECT r = AItem.rcItem;
     const bool selected = (AItem.itemState & ODS_SELECTED) != 0 && !item->IsSeparator;

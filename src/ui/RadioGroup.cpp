@@ -135,7 +135,7 @@ LRESULT TRadioGroup::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam
 
 void TRadioGroup::Paint(HDC ADC, const RECT& AClient) {
     // The frame: a thin border in the style's border colour, inset by one pixel.
-    TBrushHandle frame(CreateSolidBrush(TStyle::Obsidian().Colors().Border));
+    TBrushHandle frame(CreateSolidBrush(TStyle::Active().Colors().Border));
     RECT r = AClient;
     InflateRect(&r, -Scale(3, CurrentDpi()), -Scale(3, CurrentDpi()));
     FrameRect(ADC, &r, frame.get());

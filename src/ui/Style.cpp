@@ -1,11 +1,13 @@
 #include "ui/Style.h"
 
-TStyle::TStyle(const TStyleColors& AColors)
-    : FColors(AColors), FWindowBrush(CreateSolidBrush(AColors.Window)),
+#include <memory>
+
+TStyle::TStyle(const wchar_t* AName, const TStyleColors& AColors)
+    : FName(AName), FColors(AColors), FWindowBrush(CreateSolidBrush(AColors.Window)),
       FPanelBrush(CreateSolidBrush(AColors.Panel)) {}
 
 const TStyle& TStyle::Obsidian() {
-    static const TStyle style({
+    static const TStyle style(L"Obsidian", {
         .Window = RGB(0x1E, 0x1F, 0x22),
         .Panel = RGB(0x2B, 0x2D, 0x31),
         .PanelHot = RGB(0x3A, 0x3D, 0x43),
@@ -23,6 +25,75 @@ const TStyle& TStyle::Obsidian() {
     return style;
 }
 
+namespace {
+
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast{sizeof contrast};
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+TStyle::THighContrastQuery& HighContrastQuery() {
+    static TStyle::THighContrastQuery query = SystemHighContrast;
+    return query;
+}
+
+// The state the styles were made for; Refresh marks it stale.
+struct TActiveState {
+    bool Known = false;
+    bool HighContrast = false;
+    std::unique_ptr<TStyle> System;
+};
+
+TActiveState& ActiveState() {
+    static TActiveState state;
+    return state;
+}
+
+} // namespace
+
+TStyleColors TStyle::SystemColors() {
+    return {
+        .Window = GetSysColor(COLOR_WINDOW),
+        .Panel = GetSysColor(COLOR_WINDOW),
+        .PanelHot = GetSysColor(COLOR_WINDOW),
+        .Border = GetSysColor(COLOR_WINDOWTEXT),
+        .Text = GetSysColor(COLOR_WINDOWTEXT),
+        .TextDim = GetSysColor(COLOR_GRAYTEXT),
+        .Accent = GetSysColor(COLOR_HIGHLIGHT),
+        .Link = GetSysColor(COLOR_HOTLIGHT),
+        .HintBack = GetSysColor(COLOR_INFOBK),
+        .HintText = GetSysColor(COLOR_INFOTEXT),
+        .HintFrame = GetSysColor(COLOR_WINDOWTEXT),
+    };
+}
+
+const TStyle& TStyle::Active() {
+    TActiveState& state = ActiveState();
+    if (!state.Known) {
+        state.HighContrast = HighContrastQuery()();
+        state.System = state.HighContrast ? std::unique_ptr<TStyle>(new TStyle(L"System", SystemColors())) : nullptr;
+        state.Known = true;
+    }
+    return state.System ? *state.System : Obsidian();
+}
+
+bool TStyle::HighContrast() {
+    Active();
+    return ActiveState().HighContrast;
+}
+
+void TStyle::Refresh() {
+    ActiveState().Known = false;
+}
+
+TStyle::THighContrastQuery TStyle::SetHighContrastQuery(THighContrastQuery AQuery) {
+    THighContrastQuery previous = std::move(HighContrastQuery());
+    HighContrastQuery() = AQuery ? std::move(AQuery) : THighContrastQuery(SystemHighContrast);
+    Refresh();
+    return previous;
+}
+
 void ApplyDarkTitleBar(HWND AWindow) noexcept {
     // DWMWA_USE_IMMERSIVE_DARK_MODE (20) exists from Windows 10 20H1; older systems refuse it.
     // Looked up when needed: a static import would load dwmapi before the tray icon is shown.
@@ -33,7 +104,7 @@ void ApplyDarkTitleBar(HWND AWindow) noexcept {
                          reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
                    : nullptr;
     }();
-    const BOOL dark = TRUE;
+    const BOOL dark = TStyle::HighContrast() ? FALSE : TRUE;
     if (setAttribute)
         setAttribute(AWindow, 20, &dark, sizeof dark);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/Handles.h"
 
 #include <windows.h>
@@ -23,19 +25,32 @@ struct TStyleColors {
 class TStyle {
 public:
     static const TStyle& Obsidian();
+    // The style every window draws with now: Obsidian, or the system's own colours while the
+    // user's high-contrast theme is on.
+    static const TStyle& Active();
+    static bool HighContrast();
+    // Follows a change of theme or of the system's colours (WM_SETTINGCHANGE, WM_SYSCOLORCHANGE).
+    static void Refresh();
+    // Whether the high-contrast theme is on: the system's setting unless a test replaces the
+    // question (Wine cannot switch the theme on). Null gives the system's back.
+    using THighContrastQuery = std::function<bool()>;
+    static THighContrastQuery SetHighContrastQuery(THighContrastQuery AQuery);
 
-    const wchar_t* Name() const noexcept { return L"Obsidian"; }
+    const wchar_t* Name() const noexcept { return FName; }
     const TStyleColors& Colors() const noexcept { return FColors; }
     HBRUSH WindowBrush() const noexcept { return FWindowBrush.get(); }
     HBRUSH PanelBrush() const noexcept { return FPanelBrush.get(); }
 
 private:
-    explicit TStyle(const TStyleColors& AColors);
+    TStyle(const wchar_t* AName, const TStyleColors& AColors);
+    static TStyleColors SystemColors();
 
+    const wchar_t* FName;
     TStyleColors FColors;
     TBrushHandle FWindowBrush;
     TBrushHandle FPanelBrush;
 };
 
-// Uses the dark title bar where the system offers one (no effect elsewhere).
+// Uses the dark title bar where the system offers one (no effect elsewhere), and the system's own
+// while the high-contrast theme is on.
 void ApplyDarkTitleBar(HWND AWindow) noexcept;

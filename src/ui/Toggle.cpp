@@ -107,7 +107,7 @@ void TToggle::PaintRadio(HDC ADC, const RECT& ABox) const {
     // As the system draws it since Windows 11: a selected button is a filled accent disc with a
     // light dot, unmistakable beside an unselected ring, which turns accent under the mouse or
     // with the focus but stays hollow.
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     const bool enabled = Enabled(), focused = GetFocus() == Handle();
     const double outer = (ABox.right - ABox.left) / 2.0;
     const double ring = std::max(1.0, outer / 6.0);
@@ -125,7 +125,7 @@ void TToggle::PaintRadio(HDC ADC, const RECT& ABox) const {
 void TToggle::PaintCheckBox(HDC ADC, const RECT& ABox) const {
     const HDC dc = ADC;
     const RECT& boxRect = ABox;
-    const TStyleColors& colors = TStyle::Obsidian().Colors();
+    const TStyleColors& colors = TStyle::Active().Colors();
     const UINT dpi = CurrentDpi();
     const bool enabled = Enabled(), focused = GetFocus() == Handle();
     const int box = boxRect.right - boxRect.left;
@@ -155,7 +155,7 @@ void TToggle::PaintTo(HDC ADC) {
     const HDC dc = ADC;
     RECT client;
     GetClientRect(Handle(), &client);
-    const TStyle& style = TStyle::Obsidian();
+    const TStyle& style = TStyle::Active();
     const TStyleColors& colors = style.Colors();
     const UINT dpi = CurrentDpi();
     const bool enabled = Enabled(), focused = GetFocus() == Handle();

@@ -178,3 +178,50 @@ TEST_F(MainFormTest, AHintHidesNoControl) {
 }
 
 } // namespace
+
+namespace {
+
+// Switches the high-contrast theme on for the test's span, as the system would announce it.
+class THighContrast {
+public:
+    explicit THighContrast(HWND AForm) : FForm(AForm) {
+        FPrevious = TStyle::SetHighContrastQuery([] { return true; });
+        SendMessageW(FForm, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    }
+    THighContrast(const THighContrast&) = delete;
+    THighContrast& operator=(const THighContrast&) = delete;
+    ~THighContrast() {
+        TStyle::SetHighContrastQuery(std::move(FPrevious));
+        SendMessageW(FForm, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    }
+
+private:
+    HWND FForm;
+    TStyle::THighContrastQuery FPrevious;
+};
+
+// While the user's high-contrast theme is on, the controls draw in the system's colours, and
+// they follow the theme going off again.
+TEST_F(MainFormTest, HighContrastDrawsInTheSystemsColoursAndFollowsTheTheme) {
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    const HWND box = form.cbStartWithWindows.Handle();
+    RECT client{};
+    GetClientRect(box, &client);
+    const int right = client.right - 2, middle = client.bottom / 2;
+    {
+        const THighContrast contrast(form.Handle());
+        EXPECT_STREQ(TStyle::Active().Name(), L"System");
+        const TRendering drawn(box);
+        EXPECT_EQ(drawn.At(right, middle), GetSysColor(COLOR_WINDOW)) << "the system's window colour";
+        const TRendering selected(DeviceButtons(form)[static_cast<size_t>(form.gboxDevices.ItemIndex())]);
+        const int top = (selected.Height() - TToggle::KBox) / 2;
+        EXPECT_TRUE(Near(selected.At(TToggle::KBox / 2 + 4, top + TToggle::KBox / 2), GetSysColor(COLOR_HIGHLIGHT)))
+            << "the selection in the system's highlight";
+    }
+    EXPECT_STREQ(TStyle::Active().Name(), L"Obsidian");
+    const TRendering dark(box);
+    EXPECT_EQ(dark.At(right, middle), TStyle::Obsidian().Colors().Window) << "dark again";
+}
+
+} // namespace
