@@ -15,7 +15,8 @@ TLabel::TLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstrin
 
 HBRUSH TLabel::ControlColor(HDC ADC) {
     HBRUSH brush = TControl::ControlColor(ADC);
-    if (FTextColor)
+    // A colour of our own gives way to the system's while the high-contrast theme is on.
+    if (FTextColor && !TStyle::HighContrast())
         ::SetTextColor(ADC, *FTextColor);
     return brush;
 }
