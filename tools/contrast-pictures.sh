@@ -14,24 +14,7 @@ cmake --preset test-x64 >/dev/null
 cmake --build --preset test-x64 --target contrast_preview policyconfig_standin >/dev/null
 
 build=$root/build/test-x64
-prefix=$build/wine/shot-prefix runtime=$build/wine/shot-runtime
-tools/pulse.sh start "$runtime"
-tools/wine-prefix.sh "$prefix" "$runtime" x11 "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
-source tools/wine-env.sh "$prefix" "$runtime"
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-wineserver -w
-
-display=:${TONELATCH_DISPLAY:-79}
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  tools/pulse.sh stop "$runtime"
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+source tools/picture-display.sh "$build" "$dpi" 79
 mkdir -p "$out"
 
 wine "$build/tools/contrast-preview/contrast_preview.exe" >/dev/null 2>&1 &

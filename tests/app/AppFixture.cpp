@@ -43,3 +43,24 @@ void MainFormTest::SwitchesTakeEffect() {
                 Audio.DefaultIndex = static_cast<int>(i);
     };
 }
+
+void PostKeys(std::initializer_list<WPARAM> AKeys) {
+    for (WPARAM key : AKeys) {
+        PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, key, 0);
+        PostThreadMessageW(GetCurrentThreadId(), WM_KEYUP, key, 0xC0000000);
+    }
+}
+
+void PressKey(WPARAM AKey) {
+    const HWND focused = GetFocus();
+    PostMessageW(focused, WM_KEYDOWN, AKey, 0);
+    PostMessageW(focused, WM_KEYUP, AKey, 0xC0000000);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (root && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ private:
     RECT FSaved{};
     bool FSet = false;
 };
+
+// Key presses posted to the thread, as the real menu loop reads them.
+void PostKeys(std::initializer_list<WPARAM> AKeys);
+// A key press as the user makes it: posted to the focused control and dispatched through the
+// dialog navigation of the message loop.
+void PressKey(WPARAM AKey);
 
 class MainFormTest : public testing::Test {
 protected:

@@ -4,13 +4,6 @@
 
 namespace {
 
-void PostKeys(std::initializer_list<WPARAM> AKeys) {
-    for (WPARAM key : AKeys) {
-        PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, key, 0);
-        PostThreadMessageW(GetCurrentThreadId(), WM_KEYUP, key, 0xC0000000);
-    }
-}
-
 void IconEvent(TMainForm& AForm, UINT AEvent, WPARAM AAnchor = 0) {
     SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, AAnchor, MAKELPARAM(AEvent, 1));
 }
@@ -97,22 +90,6 @@ TEST_F(MainFormTest, AFirstLetterChoosesInTheRealMenu) {
     EXPECT_EQ(Policy.Switches, switches) << "no switch to Speakers";
     EXPECT_FALSE(IsWindowVisible(form.Handle())) << "and no Settings";
     DrainQueue();
-}
-
-// Key presses as the user makes them: posted to the focused control and dispatched through the
-// dialog navigation of the message loop.
-void PressKey(WPARAM AKey) {
-    const HWND focused = GetFocus();
-    PostMessageW(focused, WM_KEYDOWN, AKey, 0);
-    PostMessageW(focused, WM_KEYUP, AKey, 0xC0000000);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-        if (root && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
 }
 
 // Tab reaches every control that acts, in reading order (devices, settings top to bottom, the

@@ -199,21 +199,6 @@ TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
     EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}");
 }
 
-// Key presses as the user makes them: posted to the focused control and dispatched.
-void PressKey(WPARAM AKey) {
-    const HWND focused = GetFocus();
-    PostMessageW(focused, WM_KEYDOWN, AKey, 0);
-    PostMessageW(focused, WM_KEYUP, AKey, 0xC0000000);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-        if (root && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 // A switch by the keyboard (Space on a device) refills the group: the focus stays on the selected
 // device, so the arrows and Tab go on working.
 TEST_F(MainFormTest, TheKeyboardKeepsTheFocusThroughASwitch) {

@@ -6,13 +6,6 @@
 
 namespace {
 
-void PostKeys(std::initializer_list<WPARAM> AKeys) {
-    for (WPARAM key : AKeys) {
-        PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, key, 0);
-        PostThreadMessageW(GetCurrentThreadId(), WM_KEYUP, key, 0xC0000000);
-    }
-}
-
 void RightClickIcon(TMainForm& AForm) {
     SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
 }
