@@ -1,7 +1,6 @@
 #include "app/Artwork.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Style.h"
 
 #include <cmath>

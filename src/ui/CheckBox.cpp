@@ -1,7 +1,6 @@
 #include "ui/CheckBox.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Dpi.h"
 
 TCheckBox::TCheckBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,

@@ -1,7 +1,6 @@
 #include "ui/GroupBox.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Style.h"
 
 TGroupBox::TGroupBox(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption)

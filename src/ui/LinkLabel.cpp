@@ -1,7 +1,6 @@
 #include "ui/LinkLabel.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Style.h"
 
 TLinkLabel::TLinkLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,

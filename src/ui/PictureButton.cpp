@@ -1,7 +1,6 @@
 #include "ui/PictureButton.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Style.h"
 
 TPictureButton::TPictureButton(TControlParent& AParent, POINT APosition, SIZE ASize96, int AIconId,

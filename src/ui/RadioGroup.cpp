@@ -1,7 +1,6 @@
 #include "ui/RadioGroup.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Style.h"
 #include "ui/Toggle.h"
 

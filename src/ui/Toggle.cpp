@@ -1,7 +1,6 @@
 #include "ui/Toggle.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/Dpi.h"
 #include "ui/SmoothDiscs.h"
 #include "ui/Style.h"

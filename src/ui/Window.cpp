@@ -1,7 +1,6 @@
 #include "ui/Window.h"
 
 #include "ui/Accessible.h"
-
 #include "ui/ExceptionHook.h"
 #include "ui/ScreenCursor.h"
 
