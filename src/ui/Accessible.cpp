@@ -1,5 +1,6 @@
 #include "ui/Accessible.h"
 
+#include "ui/Subclass.h"
 #include "ui/Window.h"
 
 #include <wrl/client.h>
@@ -201,6 +202,13 @@ bool AnswerAccessibleObject(HWND AWindow, WPARAM AWParam, LPARAM ALParam, LRESUL
     AResult = oleacc.FromObject(__uuidof(IAccessible), AWParam, ours);
     ours->Release(); // LresultFromObject holds its own reference
     return true;
+}
+
+LRESULT AccessibleSubclassProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, void*) {
+    LRESULT answer = 0;
+    if (AMessage == WM_GETOBJECT && AnswerAccessibleObject(AWindow, AWParam, ALParam, answer))
+        return answer;
+    return CallOriginal(AWindow, AMessage, AWParam, ALParam);
 }
 
 void NotifyAccessible(HWND AWindow, DWORD AEvent) noexcept {

@@ -18,5 +18,9 @@ struct TAccessibleFacts {
 // False when the request is for another object or the system's layer is missing.
 bool AnswerAccessibleObject(HWND AWindow, WPARAM AWParam, LPARAM ALParam, LRESULT& AResult);
 
+// For a window of a system class, which our window procedure never sees: answers WM_GETOBJECT
+// (see AnswerAccessibleObject) and passes every other message on (a subclass procedure).
+LRESULT AccessibleSubclassProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, void* AData);
+
 // Tells screen readers that the window's state, name or focus changed (NotifyWinEvent).
 void NotifyAccessible(HWND AWindow, DWORD AEvent) noexcept;

@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Style.h"
 
 TButton::TButton(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption,
@@ -44,4 +46,11 @@ void DrawStyledButton(const DRAWITEMSTRUCT& AItem, HFONT AFont, bool ADefault) {
         OffsetRect(&r, 1, 1);
     DrawTextW(dc, caption, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
+}
+
+bool TButton::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = ROLE_SYSTEM_PUSHBUTTON;
+    AFacts.Name = Text();
+    AFacts.State = STATE_SYSTEM_FOCUSABLE;
+    return true;
 }

@@ -17,6 +17,7 @@ public:
     }
 
     void Command(WORD ACode) override;
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
     bool DrawItem(const DRAWITEMSTRUCT& AItem) override;
 };
 

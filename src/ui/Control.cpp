@@ -14,6 +14,7 @@ TControl::~TControl() {
 void TControl::CreateChild(TCreateParams AParams) {
     AParams.Parent = FParent.ParentHandle();
     AParams.Style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    FSystemClass = !AParams.OwnClass;
     CreateHandle(AParams);
     FParent.Register(*this);
     ApplyDpi(FParent.ParentDpi());

@@ -33,6 +33,10 @@ public:
     virtual void ApplyDpi(UINT ADpi);
     UINT CurrentDpi() const noexcept { return FDpi; }
 
+    // A window of a system class (button, static text): its messages reach us only through a
+    // subclass, which the form puts in place for what a screen reader asks.
+    bool SystemClass() const noexcept { return FSystemClass; }
+
     // Notifications from the parent's message handling.
     virtual void Command(WORD /*ACode*/) {}
     virtual HBRUSH ControlColor(HDC ADC);
@@ -54,6 +58,7 @@ private:
     TFontHandle FFont;
     UINT FDpi = KDesignDpi;
     std::wstring FHint;
+    bool FSystemClass = false;
 };
 
 // A window that holds controls: keeps them in creation order, scales them with itself and

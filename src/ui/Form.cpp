@@ -1,8 +1,10 @@
 #include "ui/Form.h"
 
+#include "ui/Accessible.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
 #include "ui/Style.h"
+#include "ui/Subclass.h"
 
 namespace {
 
@@ -130,6 +132,10 @@ void TForm::RegisterHints() {
 void TForm::RegisterHintsOf(const TControlParent& AParent) {
     for (TControl* control : AParent.Controls()) {
         FHints->Set(control->Handle(), control->Hint());
+        // A control of a system class without a hint gets the subclass that answers a screen
+        // reader (the hint's answers for the others).
+        if (control->SystemClass() && !IsSubclassed(control->Handle()))
+            Subclass(control->Handle(), AccessibleSubclassProc, nullptr);
         if (auto* panel = dynamic_cast<const TPanel*>(control))
             RegisterHintsOf(*panel);
     }

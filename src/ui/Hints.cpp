@@ -1,5 +1,6 @@
 #include "ui/Hints.h"
 
+#include "ui/Accessible.h"
 #include "ui/Style.h"
 #include "ui/Subclass.h"
 
@@ -48,6 +49,10 @@ void THints::Set(HWND AControl, const std::wstring& AText) {
             Hide();
         return;
     }
+    // A control of a system class may carry the screen reader's subclass: the hint's takes its
+    // place (and answers the screen reader as well).
+    if (FTexts.find(AControl) == FTexts.end() && IsSubclassed(AControl))
+        RemoveSubclass(AControl);
     FTexts[AControl] = AText;
     Subclass(AControl, ControlProc, this);
 }
@@ -174,6 +179,14 @@ void THints::Hide() {
 LRESULT THints::ControlProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam, void* AData) {
     auto& hints = *reinterpret_cast<THints*>(AData);
     switch (AMessage) {
+    case WM_GETOBJECT: {
+        // A window has one subclass: the hint's takes over what a screen reader asks of a
+        // control of a system class.
+        LRESULT answer = 0;
+        if (AnswerAccessibleObject(AWindow, AWParam, ALParam, answer))
+            return answer;
+        break;
+    }
     case WM_MOUSEMOVE:
         if (hints.FPending != AWindow && hints.FShowing != AWindow) {
             hints.Hide();

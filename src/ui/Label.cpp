@@ -1,5 +1,6 @@
 #include "ui/Label.h"
 
+#include "ui/Accessible.h"
 #include "ui/Style.h"
 
 TLabel::TLabel(TControlParent& AParent, const RECT& ABounds96, const std::wstring& ACaption, TFontSpec AFont,
@@ -23,4 +24,11 @@ HBRUSH TLabel::ControlColor(HDC ADC) {
 
 int TLabel::ContentWidth(UINT) const {
     return FWordWrap ? 0 : TextWidth(Text());
+}
+
+bool TLabel::AccessibleFacts(TAccessibleFacts& AFacts) const {
+    AFacts.Role = ROLE_SYSTEM_STATICTEXT;
+    AFacts.Name = Text();
+    AFacts.State = STATE_SYSTEM_READONLY;
+    return true;
 }

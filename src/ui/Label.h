@@ -13,6 +13,7 @@ public:
 
     void SetTextColor(COLORREF AColor) { FTextColor = AColor; }
     HBRUSH ControlColor(HDC ADC) override;
+    bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
 
 protected:
     int ContentWidth(UINT ADpi) const override;

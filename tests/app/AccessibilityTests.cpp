@@ -88,6 +88,10 @@ TEST_F(MainFormTest, EveryControlTellsAScreenReaderWhatItIsSaysAndWhetherItIsChe
         {"settings", form.gboxSettings.Handle(), ROLE_SYSTEM_GROUPING, L"Settings", 0, 0},
         {"link", form.RzURLLabel1.Handle(), ROLE_SYSTEM_LINK, Settings.MakerWebAddress, STATE_SYSTEM_LINKED, 0},
         {"donate", form.cxImage1.Handle(), ROLE_SYSTEM_PUSHBUTTON, L"Donate", 0, 0},
+        // Windows of system classes, which Wine's layer knows only as "client".
+        {"About button", form.btnAbout.Handle(), ROLE_SYSTEM_PUSHBUTTON, L"About", STATE_SYSTEM_FOCUSABLE, 0},
+        {"label with a hint", form.RzLabel1.Handle(), ROLE_SYSTEM_STATICTEXT, L"Premium and coming functions", 0,
+         0},
     });
 
     // After a change: the box checked, another device selected (the group refilled).
