@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "base/StartupTrace.h"
+#include "HostProcess.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,31 +31,12 @@ double MedianMicroseconds(int ARuns, const std::function<void()>& AWork) {
     return times[static_cast<size_t>(ARuns / 2)];
 }
 
-// The host's status file of this very process. Wine opens files in its server, so "/proc/self"
-// would be the server's own: the process is found by the name the host gives it (the program's
-// file name, cut to 15 characters).
-std::string HostStatusFile() {
+// This program's own file name, as the host's status file carries it.
+std::string OwnExeName() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string name = path;
-    name = name.substr(name.find_last_of("\\/") + 1).substr(0, 15);
-    WIN32_FIND_DATAA entry{};
-    const HANDLE find = FindFirstFileA("\\\\?\\unix\\proc\\*", &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return "";
-    std::string found;
-    do {
-        if (entry.cFileName[0] < '0' || entry.cFileName[0] > '9')
-            continue;
-        const std::string file = std::string("\\\\?\\unix\\proc\\") + entry.cFileName + "\\status";
-        std::ifstream status(file);
-        std::string line;
-        if (std::getline(status, line) && line.rfind("Name:", 0) == 0 &&
-            line.find(name, 5) != std::string::npos)
-            found = file;
-    } while (found.empty() && FindNextFileA(find, &entry));
-    FindClose(find);
-    return found;
+    const std::string name = path;
+    return name.substr(name.find_last_of("\\/") + 1);
 }
 
 // Private memory of the process in KiB. Windows reports it directly; Wine reports 0 there, so the
@@ -69,14 +50,9 @@ long PrivateKiB(const char** ASource) {
         *ASource = "private bytes";
         return static_cast<long>(counters.PrivateUsage / 1024);
     }
-    std::ifstream status(HostStatusFile());
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("RssAnon:", 0) == 0) {
-            *ASource = "host RssAnon";
-            return std::stol(line.substr(8));
-        }
-    *ASource = "unavailable";
-    return 0;
+    const long anonymous = HostStatusKiB(HostStatusFile(OwnExeName()), "RssAnon");
+    *ASource = anonymous < 0 ? "unavailable" : "host RssAnon";
+    return anonymous < 0 ? 0 : anonymous;
 }
 
 void PumpMessages() {
