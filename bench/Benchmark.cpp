@@ -67,8 +67,9 @@ int main() {
     const TAppSettings settings;
     TApplication application(settings.Title);
     TMainForm form(settings);
+    form.FinishStartup();
     const double startup = MillisecondsSinceProcessCreation();
-    std::printf("start-up: process start to tray icon set up: %.1f ms (devices: %d, default: %ls)\n", startup,
+    std::printf("start-up: process start to the window's start-up finished: %.1f ms (devices: %d, default: %ls)\n", startup,
                 form.DeviceList().Count(), form.DefaultDeviceName().c_str());
 
     std::printf("RefreshDeviceList: median %.1f us over 200 runs\n",

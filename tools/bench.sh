@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
 # Run from the build tree, which the prefix maps, so that Wine finds its working folder.
@@ -17,38 +17,54 @@ trap 'tools/test-fixture.sh down "$build"' EXIT
 echo "== program"
 tools/wine-run.sh "$build" "$build/bench/tonelatch_bench.exe"
 
-echo "== start-up against a program that only adds the same tray icon"
-# Each program writes its start-up steps (ms since its process was created) to a trace file; five
-# runs of each (nine), taken in turns. The program runs on until it is ended.
+echo "== start-up and idle memory, seen from outside, against two floors"
+# The floors: a program that only adds the same tray icon, and one that also lists the endpoints
+# once. startup_probe starts each and times it until its icon's window answers a message (the
+# shell has the icon and the program takes clicks); eight runs of each, taken in turns. Then each
+# runs 10 s idle and its resident memory is read. The program writes its start-up steps (ms since
+# its process was created) to a trace file.
 trace_dir=$build/bench/startup-traces
 rm -rf "$trace_dir" && mkdir -p "$trace_dir"
 traces=$(win_path "$trace_dir")
-for run in 1 2 3 4 5 6 7 8 9; do
-  TONELATCH_STARTUP_TRACE="$traces\\minimal-$run.txt" \
-    tools/wine-run.sh "$build" "$build/bench/minimal_tray.exe" >/dev/null
-  (source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime" && cd "$build"
-   TONELATCH_STARTUP_TRACE="$traces\\program-$run.txt" \
-     timeout 6 wine "$build/src/Tonelatch.exe" >/dev/null 2>&1 </dev/null || true)
+minimal=$(win_path "$build/bench/minimal_tray.exe")
+program=$(win_path "$build/src/Tonelatch.exe")
+probe() { tools/wine-run.sh "$build" "$build/bench/startup_probe.exe" "$@" | tr -d '\r'; }
+results=$build/bench/startup-results.txt
+: >"$results"
+for run in 1 2 3 4 5 6 7 8; do
+  echo "minimal $(probe MinimalTray 0 "$minimal" --stay)" >>"$results"
+  echo "listing $(probe MinimalTray 0 "$minimal" --stay --list-endpoints)" >>"$results"
+  echo "program $(TONELATCH_STARTUP_TRACE="$traces\\program-$run.txt" probe TonelatchMainForm 0 "$program")" >>"$results"
 done
-python3 - "$trace_dir" <<'PY'
-import glob, statistics, sys
-folder = sys.argv[1]
-def icon_times(kind):
-    times = []
-    for path in sorted(glob.glob(f"{folder}/{kind}-*.txt")):
-        for line in open(path):
-            ms, step = line.split(" ", 1)
-            if step.strip() == "icon added":
-                times.append(float(ms))
-    return times
-program, minimal = icon_times("program"), icon_times("minimal")
-if not program or not minimal:
-    sys.exit("bench: no start-up trace was written")
-p, m = statistics.median(program), statistics.median(minimal)
-print(f"process start to tray icon added: program {p:.1f} ms, minimal program {m:.1f} ms "
-      f"(medians of {len(program)} and {len(minimal)} runs)")
-print(f"program / minimal start-up ratio: {p / m:.2f}")
-print("where the program's time goes (last run):")
+echo "minimal $(probe MinimalTray 10 "$minimal" --stay | tr '\n' ' ')" >>"$results"
+echo "listing $(probe MinimalTray 10 "$minimal" --stay --list-endpoints | tr '\n' ' ')" >>"$results"
+echo "program $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+python3 - "$results" "$trace_dir" <<'PY'
+import glob, re, statistics, sys
+results, folder = sys.argv[1], sys.argv[2]
+ready, idle = {}, {}
+for line in open(results):
+    if not line.split():
+        continue
+    kind = line.split()[0]
+    if m := re.search(r"idle RssAnon (\d+) KiB, VmRSS (\d+) KiB", line):
+        idle[kind] = (int(m[1]), int(m[2]))
+    elif m := re.search(r"ready ([0-9.]+) ms", line):
+        ready.setdefault(kind, []).append(float(m[1]))
+if set(ready) != {"minimal", "listing", "program"} or set(idle) != set(ready):
+    sys.exit("bench: a start-up probe gave no figure:\n" + open(results).read())
+names = {"minimal": "floor 1, icon only", "listing": "floor 2, icon and endpoints listed once",
+         "program": "the program"}
+median = {kind: statistics.median(times) for kind, times in ready.items()}
+print("process start to icon in place and messages answered (medians of 8 runs in turns):")
+for kind in ("minimal", "listing", "program"):
+    print(f"  {names[kind]:42s} {median[kind]:7.1f} ms")
+print(f"program / floor 1 start-up ratio: {median['program'] / median['minimal']:.2f}")
+print("idle memory after 10 s (host RssAnon, VmRSS):")
+for kind in ("minimal", "listing", "program"):
+    print(f"  {names[kind]:42s} {idle[kind][0] / 1024:6.1f} MB  {idle[kind][1] / 1024:6.1f} MB")
+print(f"program - floor 2 (RssAnon): {(idle['program'][0] - idle['listing'][0]) / 1024:+.1f} MB")
+print("where the program's time goes (last run; the icon is in place at \"icon added\"):")
 last = sorted(glob.glob(f"{folder}/program-*.txt"))[-1]
 previous = 0.0
 for line in open(last):

@@ -36,10 +36,9 @@ void TApplication::ShowException(const std::exception& AError) const {
                        .EscapeResult = IDOK});
 }
 
-int TApplication::Run() {
-    // The common controls are registered here, once the windows exist (creating their controls
-    // already loads them through the manifest); a static import would load comctl32 before the
-    // tray icon is shown.
+void TApplication::RegisterCommonControls() {
+    // Loaded here, once the windows' controls exist (creating them already loads the library
+    // through the manifest); a static import would load comctl32 before the tray icon is shown.
     if (const HMODULE controls = LoadLibraryW(L"comctl32.dll")) {
         using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
         if (const auto init = reinterpret_cast<TInit>(
@@ -48,6 +47,9 @@ int TApplication::Run() {
             init(&classes);
         }
     }
+}
+
+int TApplication::Run() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab and arrow keys move between the controls of the window that has them.

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     StartupTrace("entry");
     const TAppSettings settings;
@@ -19,11 +21,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TApplication application(settings.Title);
     StartupTrace("application object");
     // The main window is an ordinary top-level window created hidden: it has a taskbar button
-    // only while it is shown. The "Obsidian" style is built in and always applies.
+    // only while it is shown. The "Obsidian" style is built in and always applies. Its icon is
+    // in the notification area from here; the message loop runs the rest of its start-up. The
+    // About window is created, hidden, when it is first asked for.
     TMainForm mainForm(settings);
-    StartupTrace("main window");
-    TAboutForm aboutForm(settings, RunningExecutablePath());
-    mainForm.SetAboutForm(&aboutForm);
-    StartupTrace("about window, message loop");
+    mainForm.OnStartupFinished = [] {
+        TApplication::RegisterCommonControls();
+        StartupTrace("main window");
+    };
+    std::optional<TAboutForm> aboutForm;
+    mainForm.SetAboutFormMaker([&]() -> TAboutForm& { return aboutForm.emplace(settings, RunningExecutablePath()); });
+    StartupTrace("message loop");
     return application.Run();
 }

@@ -12,12 +12,16 @@
 
 #include <wrl/client.h>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr SIZE KClientSize{301, 401};
 // The device group as designed, which shows up to six devices; it grows for more.
 constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
 constexpr UINT KBalloonSeconds = 10;
+// Posted by the constructor: the message loop runs the rest of start-up.
+constexpr UINT KFinishStartupMessage = WM_APP + 40;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
@@ -25,18 +29,16 @@ const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
 
 } // namespace
 
-TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
-    : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
-      gboxDevices(*this, {0, 0, 301, 160}, KItemFont),
-      gboxSettings(*this, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
+TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWebAddress)
+    : gboxDevices(AForm, {0, 0, 301, 160}, KItemFont),
+      gboxSettings(AForm, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
       cbStartWithWindows(gboxSettings, {8, 44, 8 + 112, 44 + 15}, L"Start with Windows"),
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
       RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications", true),
       RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others", true),
       cxImage1(gboxSettings, {7, 168}), // centred on the About button's line
       btnAbout(gboxSettings, {178, 161, 178 + 97, 161 + 41}, L"About", KLargeFont),
-      RzURLLabel1(*this, {3, 379, 3 + 295, 379 + 19}, ASettings.MakerWebAddress, KLargeFont),
-      FSettings(ASettings), FEndpoints(ACreator), FCreator(std::move(ACreator)) {
+      RzURLLabel1(AForm, {3, 379, 3 + 295, 379 + 19}, AMakerWebAddress, KLargeFont) {
     cbStartWithWindows.SetHint(
         L"When checked, the Tonelatch will start automatically when Windows is started.");
     RzLabel1.SetHint(
@@ -48,6 +50,24 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     RzCheckBox2.SetHint(L"When checked, the application will monitor if the default audio playback device is "
                         L"changed and if it is, revert back to the last one you selected in Tonelatch.");
     cxImage1.SetHint(L"Donate a buck or two...");
+}
+
+TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
+    : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
+      FSettings(ASettings), FEndpoints(ACreator), FCreator(std::move(ACreator)) {
+    // The icon answers from the start; its handlers finish start-up first when they come early.
+    popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
+    RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
+    RzTrayIcon.OnMinimizeApp = [this] { RzTrayIconMinimizeApp(); };
+    RzTrayIcon.OnRestoreApp = [this] { RzTrayIconRestoreApp(); };
+    PostMessageW(Handle(), KFinishStartupMessage, 0, 0);
+}
+
+void TMainForm::FinishStartup() {
+    if (FStartupBegun)
+        return;
+    FStartupBegun = true;
+    FControls = std::make_unique<TMainFormControls>(*this, FSettings.MakerWebAddress);
     RegisterHints();
     MakeMenuPictures();
     BuildFixedMenu();
@@ -63,6 +83,19 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     PlaceAtWorkAreaCorner();
     // A nested, counted initialisation of the thread's apartment, balanced when the window goes.
     FComInitialized = SUCCEEDED(CoInitialize(nullptr));
+    if (OnStartupFinished)
+        OnStartupFinished();
+}
+
+TMainFormControls& TMainForm::Controls() {
+    FinishStartup();
+    return *FControls;
+}
+
+const TMainFormControls& TMainForm::Controls() const {
+    if (!FControls)
+        throw std::logic_error("The main window's controls are made when its start-up finishes");
+    return *FControls;
 }
 
 TMainForm::~TMainForm() {
@@ -74,14 +107,14 @@ void TMainForm::InitStartWithWindows() {
     // Checking the box runs its click handler, which writes the entry again with the path of the
     // program now running. An error is shown and the window's creation goes on.
     try {
-        cbStartWithWindows.SetChecked(TLib::WillStartWithWindows(FSettings.Title));
+        cbStartWithWindows().SetChecked(TLib::WillStartWithWindows(FSettings.Title));
     } catch (...) {
         ReportHandlerException(std::current_exception());
     }
 }
 
 void TMainForm::cbStartWithWindowsClick() {
-    if (cbStartWithWindows.Checked())
+    if (cbStartWithWindows().Checked())
         TLib::StartWithWindows(FSettings.Title);
     else
         TLib::DontStartWithWindows(FSettings.Title);
@@ -122,17 +155,13 @@ void TMainForm::BuildFixedMenu() {
 }
 
 void TMainForm::WireEvents() {
-    gboxDevices.OnChanging = [this](int ANewIndex, bool& AAllow) { gboxDevicesChanging(ANewIndex, AAllow); };
-    cbStartWithWindows.OnClick = [this] { cbStartWithWindowsClick(); };
-    cxImage1.OnClick = [this] { cxImage1Click(); };
-    btnAbout.OnClick = [this] { btnAboutClick(); };
-    RzURLLabel1.OnClick = [this] {
+    gboxDevices().OnChanging = [this](int ANewIndex, bool& AAllow) { gboxDevicesChanging(ANewIndex, AAllow); };
+    cbStartWithWindows().OnClick = [this] { cbStartWithWindowsClick(); };
+    cxImage1().OnClick = [this] { cxImage1Click(); };
+    btnAbout().OnClick = [this] { btnAboutClick(); };
+    RzURLLabel1().OnClick = [this] {
         TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.MakerWebAddress, L"", L"", L"open");
     };
-    popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
-    RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
-    RzTrayIcon.OnMinimizeApp = [this] { RzTrayIconMinimizeApp(); };
-    RzTrayIcon.OnRestoreApp = [this] { RzTrayIconRestoreApp(); };
 }
 
 // ---- devices ------------------------------------------------------------------------------
@@ -173,6 +202,7 @@ void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
 // ---- tray icon and menu -------------------------------------------------------------------
 
 void TMainForm::RzTrayIconLButtonDown() {
+    FinishStartup();
     if (!IsVisible)
         RzTrayIcon.RestoreApp();
     else
@@ -187,23 +217,23 @@ void TMainForm::RzTrayIconRestoreApp() {
     IsVisible = true;
     // Disabling the group takes the focus from a device's button: noted here, given back below.
     const HWND focused = GetFocus();
-    const bool onDevices = !focused || gboxDevices.Holds(focused);
+    const bool onDevices = !focused || gboxDevices().Holds(focused);
     {
-        gboxDevices.SetEnabled(false);
+        gboxDevices().SetEnabled(false);
         // The group is enabled again however the refill ends: while disabled it starts no switch.
         struct TEnableAgain {
             TRadioGroup& Group;
             ~TEnableAgain() { Group.SetEnabled(true); }
-        } enableAgain{gboxDevices};
+        } enableAgain{gboxDevices()};
         RefreshDeviceList();
-        gboxDevices.SetItems(FDeviceList);
+        gboxDevices().SetItems(FDeviceList);
         FitDeviceGroup();
         RegisterHints(); // the device buttons whose names are cut carry them in their hints
-        const TStringList& items = gboxDevices.Items();
+        const TStringList& items = gboxDevices().Items();
         for (int i = 0; i < items.Count(); ++i)
             if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
                 CSTR_EQUAL) {
-                gboxDevices.SetItemIndex(i);
+                gboxDevices().SetItemIndex(i);
                 break;
             }
     }
@@ -212,7 +242,7 @@ void TMainForm::RzTrayIconRestoreApp() {
     if (!onDevices && IsWindow(focused) && IsWindowEnabled(focused))
         SetFocus(focused);
     else
-        gboxDevices.FocusSelectedItem();
+        gboxDevices().FocusSelectedItem();
 }
 
 void TMainForm::FitDeviceGroup() {
@@ -227,19 +257,19 @@ void TMainForm::FitDeviceGroup() {
     int rowsThatFit = KDesignedRows;
     while (TRadioGroup::HeightForRows(rowsThatFit + 1) <= maxGroup96)
         ++rowsThatFit;
-    const int count = gboxDevices.Items().Count();
+    const int count = gboxDevices().Items().Count();
     const int columns = std::max(1, (count + rowsThatFit - 1) / rowsThatFit);
     const int rows = (count + columns - 1) / columns;
     const int groupHeight = std::max(KDeviceGroupHeight, TRadioGroup::HeightForRows(rows));
     const int width = KClientSize.cx * columns, grown = groupHeight - KDeviceGroupHeight;
 
-    gboxDevices.SetBounds96({0, 0, width, groupHeight});
-    gboxDevices.SetColumns(columns);
-    gboxSettings.SetBounds96({3, 163 + grown, width - 3, 163 + grown + 210});
+    gboxDevices().SetBounds96({0, 0, width, groupHeight});
+    gboxDevices().SetColumns(columns);
+    gboxSettings().SetBounds96({3, 163 + grown, width - 3, 163 + grown + 210});
     // The About button keeps its place at the group's right edge, however wide the window.
     const int settingsWidth = width - 6;
-    btnAbout.SetBounds96({settingsWidth - 117, 161, settingsWidth - 20, 161 + 41});
-    RzURLLabel1.SetBounds96({3, 379 + grown, width - 3, 379 + grown + 19});
+    btnAbout().SetBounds96({settingsWidth - 117, 161, settingsWidth - 20, 161 + 41});
+    RzURLLabel1().SetBounds96({3, 379 + grown, width - 3, 379 + grown + 19});
     const SIZE before = ClientSize96();
     SetClientSize96({width, KClientSize.cy + grown});
     if (before.cx != ClientSize96().cx || before.cy != ClientSize96().cy)
@@ -247,6 +277,7 @@ void TMainForm::FitDeviceGroup() {
 }
 
 void TMainForm::popAudioDevicesPopup() {
+    FinishStartup();
     RefreshDeviceList();
     for (int i = 0; i < popAudioDevices.Count();) {
         if (popAudioDevices.Items(i).Tag != 0)
@@ -273,10 +304,10 @@ void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
 
 void TMainForm::gboxDevicesChanging(int ANewIndex, bool& AAllowChange) {
     AAllowChange = true;
-    if (!gboxDevices.Enabled())
+    if (!gboxDevices().Enabled())
         return;
     // Keep the holder alive through the switch, which refills the group.
-    const auto holder = std::static_pointer_cast<TDeviceHolder>(gboxDevices.Items().Objects(ANewIndex));
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(gboxDevices().Items().Objects(ANewIndex));
     SwitchDefaultDevice(*holder);
 }
 
@@ -288,6 +319,10 @@ void TMainForm::CloseQuery(bool& ACanClose) {
 }
 
 LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (AMessage == KFinishStartupMessage) {
+        FinishStartup();
+        return 0;
+    }
     if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&
         RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
         return TRUE;
@@ -297,7 +332,7 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         return popAudioDevices.MenuChar(static_cast<wchar_t>(LOWORD(AWParam)));
     if (AMessage == WM_ENTERIDLE && AWParam == MSGF_MENU)
         popAudioDevices.StyleMenuWindow(reinterpret_cast<HWND>(ALParam));
-    if (AMessage == WM_DPICHANGED) {
+    if (AMessage == WM_DPICHANGED && StartupFinished()) {
         const LRESULT result = TForm::HandleMessage(AMessage, AWParam, ALParam);
         // Menu pictures at the new size; the menu takes them when it next opens.
         MakeMenuPictures();
@@ -318,6 +353,8 @@ void TMainForm::actQuitExecute() {
 }
 
 void TMainForm::actAboutExecute() {
+    if (!FAboutForm && FMakeAboutForm)
+        SetAboutForm(&FMakeAboutForm());
     if (FAboutForm) {
         FAboutForm->Show();
         FAboutForm->BringToFront();

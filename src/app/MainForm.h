@@ -18,19 +18,52 @@
 
 #include <string>
 
+#include <functional>
+#include <memory>
+
 class TAboutForm;
+
+// The window's controls, top to bottom.
+struct TMainFormControls {
+    explicit TMainFormControls(TForm& AForm, const std::wstring& AMakerWebAddress);
+
+    TRadioGroup gboxDevices;
+    TGroupBox gboxSettings;
+    TCheckBox cbStartWithWindows;
+    TLabel RzLabel1;
+    TCheckBox RzCheckBox1;
+    TCheckBox RzCheckBox2;
+    TDonateButton cxImage1;
+    TButton btnAbout;
+    TLinkLabel RzURLLabel1;
+};
 
 // The program's main window: the device radio group and the settings, the notification-area
 // icon with its device menu, and the commands. Hidden at start; its icon is the program's face.
+//
+// Creating the window puts the icon in the notification area and no more; the rest of start-up
+// (the controls, the autostart box, the first device refresh, the caption and the placement)
+// runs when the message loop first runs, so that the program answers the shell as soon as its
+// icon is there. Whatever needs the rest before then (a click on the icon, a control asked for)
+// completes it first.
 class TMainForm : public TForm {
 public:
     // ACreator makes every COM object the window needs (the system's by default).
     explicit TMainForm(const TAppSettings& ASettings, TComCreator ACreator = SystemComCreator());
     ~TMainForm() override;
 
+    // Runs the rest of start-up, once; later calls do nothing.
+    void FinishStartup();
+    bool StartupFinished() const noexcept { return FControls != nullptr; }
+    // Raised once, at the end of FinishStartup (the main block creates the About window then).
+    std::function<void()> OnStartupFinished;
+
     // The About window that actAbout shows; created after this window, which owns it from then
     // on (so it has no taskbar button of its own).
     void SetAboutForm(TAboutForm* AAboutForm) noexcept;
+    // Or what creates it when actAbout first needs it: a window never asked for costs nothing.
+    using TAboutFormMaker = std::function<TAboutForm&()>;
+    void SetAboutFormMaker(TAboutFormMaker AMaker) { FMakeAboutForm = std::move(AMaker); }
 
     // ---- devices --------------------------------------------------------------------------
     const TStringList& DeviceList() const noexcept { return FDeviceList; }
@@ -65,20 +98,22 @@ public:
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
-    // The icon comes first, so that it is in the notification area as soon as the window exists;
-    // the controls, the menu's fixed entries and the device list follow (the hint and the balloon
-    // reach the icon with the first refresh).
+    // The menu and the icon exist with the window; the menu's fixed entries and the device list
+    // follow with the rest of start-up (the hint and the balloon reach the icon with the first
+    // refresh).
     TPopupMenu popAudioDevices;
     TTrayIcon RzTrayIcon;
-    TRadioGroup gboxDevices;
-    TGroupBox gboxSettings;
-    TCheckBox cbStartWithWindows;
-    TLabel RzLabel1;
-    TCheckBox RzCheckBox1;
-    TCheckBox RzCheckBox2;
-    TDonateButton cxImage1;
-    TButton btnAbout;
-    TLinkLabel RzURLLabel1;
+    // The controls, start-up finished first when needed.
+    TRadioGroup& gboxDevices() { return Controls().gboxDevices; }
+    TGroupBox& gboxSettings() { return Controls().gboxSettings; }
+    TCheckBox& cbStartWithWindows() { return Controls().cbStartWithWindows; }
+    TLabel& RzLabel1() { return Controls().RzLabel1; }
+    TCheckBox& RzCheckBox1() { return Controls().RzCheckBox1; }
+    TCheckBox& RzCheckBox2() { return Controls().RzCheckBox2; }
+    TDonateButton& cxImage1() { return Controls().cxImage1; }
+    TButton& btnAbout() { return Controls().btnAbout; }
+    TLinkLabel& RzURLLabel1() { return Controls().RzURLLabel1; }
+    const TRadioGroup& gboxDevices() const { return Controls().gboxDevices; }
 
 protected:
     // Closing only hides the window.
@@ -86,6 +121,9 @@ protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
+    TMainFormControls& Controls();
+    // Before start-up has finished there are none to read: a logic error.
+    const TMainFormControls& Controls() const;
     void InitStartWithWindows();
     void BuildFixedMenu();
     void MakeMenuPictures();
@@ -97,9 +135,12 @@ private:
     TComCreator FCreator;
     std::wstring FDefaultDeviceName;
     TAboutForm* FAboutForm = nullptr;
+    TAboutFormMaker FMakeAboutForm;
     TIconHandle FSettingsPicture, FDonatePicture, FAboutPicture;
     TMenuItem* FSettingsItem = nullptr; // fixed entries: they live as long as the menu
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
     bool FComInitialized = false;
+    bool FStartupBegun = false;
+    std::unique_ptr<TMainFormControls> FControls;
 };

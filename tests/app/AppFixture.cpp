@@ -9,12 +9,13 @@ MainFormTest::MainFormTest() {
 
 TMainForm& MainFormTest::Create() {
     FForm = std::make_unique<TMainForm>(Settings, WithFakePolicy(Policy, Audio.Creator()));
+    RunQueuedMessages(); // as the program's loop does first: the rest of the window's start-up
     return *FForm;
 }
 
 std::vector<std::wstring> MainFormTest::RadioItems() const {
     std::vector<std::wstring> items;
-    const TStringList& list = FForm->gboxDevices.Items();
+    const TStringList& list = FForm->gboxDevices().Items();
     for (int i = 0; i < list.Count(); ++i)
         items.push_back(list.Strings(i));
     return items;
@@ -55,6 +56,10 @@ void PressKey(WPARAM AKey) {
     const HWND focused = GetFocus();
     PostMessageW(focused, WM_KEYDOWN, AKey, 0);
     PostMessageW(focused, WM_KEYUP, AKey, 0xC0000000);
+    RunQueuedMessages();
+}
+
+void RunQueuedMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         const HWND root = GetAncestor(message.hwnd, GA_ROOT);

@@ -39,6 +39,8 @@ void PostKeys(std::initializer_list<WPARAM> AKeys);
 // A key press as the user makes it: posted to the focused control and dispatched through the
 // dialog navigation of the message loop.
 void PressKey(WPARAM AKey);
+// What is queued for the thread, dispatched as the program's message loop does.
+void RunQueuedMessages();
 
 class MainFormTest : public testing::Test {
 protected:

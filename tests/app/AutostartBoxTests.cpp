@@ -21,7 +21,7 @@ TEST_F(StartWithWindowsBoxTest, APresentEntryIsCheckedAndRewrittenWithThisProgra
 
     TMainForm& form = Create();
 
-    EXPECT_TRUE(form.cbStartWithWindows.Checked());
+    EXPECT_TRUE(form.cbStartWithWindows().Checked());
     EXPECT_EQ(TRunEntriesKept::Read(L"Quillmere Tonelatch"), Quoted);
 }
 
@@ -30,7 +30,7 @@ TEST_F(StartWithWindowsBoxTest, WithoutAnEntryTheBoxIsUncheckedAndNothingIsWritt
 
     TMainForm& form = Create();
 
-    EXPECT_FALSE(form.cbStartWithWindows.Checked());
+    EXPECT_FALSE(form.cbStartWithWindows().Checked());
     EXPECT_EQ(TRunEntriesKept::Read(L"Quillmere Tonelatch"), std::nullopt);
 }
 
@@ -38,17 +38,17 @@ TEST_F(StartWithWindowsBoxTest, CheckingWritesAndUncheckingDeletesTheEntry) {
     TRunEntriesKept::Remove(L"Quillmere Tonelatch");
     TMainForm& form = Create();
     const auto click = [&] {
-        SendMessageW(form.gboxSettings.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(form.cbStartWithWindows.Handle()));
+        SendMessageW(form.gboxSettings().Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(form.cbStartWithWindows().Handle()));
     };
 
     click();
-    EXPECT_TRUE(form.cbStartWithWindows.Checked());
+    EXPECT_TRUE(form.cbStartWithWindows().Checked());
     EXPECT_EQ(TRunEntriesKept::Read(L"Quillmere Tonelatch"), Quoted);
 
     TRunEntriesKept::Remove(L"Quillmere Tonelatch"); // another tool removed it meanwhile
     click();
-    EXPECT_FALSE(form.cbStartWithWindows.Checked());
+    EXPECT_FALSE(form.cbStartWithWindows().Checked());
     EXPECT_EQ(TRunEntriesKept::Read(L"Quillmere Tonelatch"), std::nullopt);
     EXPECT_EQ(Messages.Count(), 0) << "removing a missing entry reports nothing";
 }
@@ -96,14 +96,14 @@ TEST_F(StartWithWindowsBoxTest, ARefusedWriteIsShownAndTheBoxKeepsTheUsersChoice
         GTEST_SKIP() << "this system does not enforce registry key rights";
     }
 
-    SendMessageW(form.gboxSettings.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(form.cbStartWithWindows.Handle()));
+    SendMessageW(form.gboxSettings().Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(form.cbStartWithWindows().Handle()));
 
     ASSERT_EQ(Messages.Count(), 1);
     EXPECT_EQ(Messages.Shown[0].Caption, L"Quillmere Tonelatch");
     // No full stop: the closing quote comes before it in the character set.
     EXPECT_EQ(Messages.LastText(), L"Failed to set data for 'Quillmere Tonelatch'");
-    EXPECT_TRUE(form.cbStartWithWindows.Checked());
+    EXPECT_TRUE(form.cbStartWithWindows().Checked());
     EXPECT_EQ(TRunEntriesKept::Read(L"Quillmere Tonelatch"), std::nullopt);
 }
 

@@ -3,6 +3,8 @@
 #include "app/AboutForm.h"
 #include "app/VersionInfo.h"
 
+#include <optional>
+
 namespace {
 
 // Records what the shell is asked to open instead of starting a browser.
@@ -99,7 +101,7 @@ TEST_F(CommandsTest, DonateHandsTheDonationPageToTheShell) {
 }
 
 TEST_F(CommandsTest, TheLinkLabelsOpenTheMakersSite) {
-    Form().RzURLLabel1.Click();
+    Form().RzURLLabel1().Click();
     About->RzURLLabel1.Click();
 
     ASSERT_EQ(Shell.Calls.size(), 2u);
@@ -124,6 +126,28 @@ TEST_F(CommandsTest, AboutTwiceShowsOneAboutWindow) {
     SendMessageW(About->Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(About->Handle()));
     EXPECT_TRUE(IsWindow(About->Handle())) << "closing only hides";
+}
+
+TEST_F(MainFormTest, TheAboutWindowIsMadeWhenFirstAskedForAndThenKept) {
+    TMainForm& form = Create();
+    std::optional<TAboutForm> about;
+    int made = 0;
+    form.SetAboutFormMaker([&]() -> TAboutForm& {
+        ++made;
+        return about.emplace(Settings, RunningExecutablePath());
+    });
+    EXPECT_EQ(FindWindowW(L"TonelatchAboutForm", nullptr), nullptr) << "nothing made before it is asked for";
+
+    form.btnAboutClick();
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(IsWindowVisible(about->Handle()));
+    EXPECT_EQ(GetWindow(about->Handle(), GW_OWNER), form.Handle());
+    SendMessageW(about->Handle(), WM_CLOSE, 0, 0);
+    form.actAboutExecute();
+
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(IsWindowVisible(about->Handle()));
+    form.SetAboutForm(nullptr);
 }
 
 TEST_F(CommandsTest, TheAboutWindowShowsTitleVersionAndDescription) {

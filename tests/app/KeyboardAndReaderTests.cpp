@@ -98,11 +98,11 @@ TEST_F(MainFormTest, TabReachesEveryControlInReadingOrder) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
     std::vector<HWND> expected;
-    for (HWND button = GetWindow(form.gboxDevices.Handle(), GW_CHILD); button;
+    for (HWND button = GetWindow(form.gboxDevices().Handle(), GW_CHILD); button;
          button = GetWindow(button, GW_HWNDNEXT))
         expected.push_back(button);
-    for (HWND control : {form.cbStartWithWindows.Handle(), form.RzCheckBox1.Handle(), form.RzCheckBox2.Handle(),
-                         form.cxImage1.Handle(), form.btnAbout.Handle(), form.RzURLLabel1.Handle()})
+    for (HWND control : {form.cbStartWithWindows().Handle(), form.RzCheckBox1().Handle(), form.RzCheckBox2().Handle(),
+                         form.cxImage1().Handle(), form.btnAbout().Handle(), form.RzURLLabel1().Handle()})
         expected.push_back(control);
     SetFocus(expected.front());
     std::vector<HWND> visited{GetFocus()};
@@ -119,9 +119,9 @@ TEST_F(MainFormTest, TheDonateButtonWorksByKeyboard) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
     int clicks = 0;
-    form.cxImage1.OnClick = [&] { ++clicks; };
-    SetFocus(form.cxImage1.Handle());
-    ASSERT_EQ(GetFocus(), form.cxImage1.Handle());
+    form.cxImage1().OnClick = [&] { ++clicks; };
+    SetFocus(form.cxImage1().Handle());
+    ASSERT_EQ(GetFocus(), form.cxImage1().Handle());
     PressKey(VK_SPACE);
     EXPECT_EQ(clicks, 1);
 }

@@ -11,7 +11,7 @@ namespace {
 // The device buttons of the group, in order.
 std::vector<HWND> DeviceButtons(const TMainForm& AForm) {
     std::vector<HWND> buttons;
-    for (HWND button = GetWindow(AForm.gboxDevices.Handle(), GW_CHILD); button;
+    for (HWND button = GetWindow(AForm.gboxDevices().Handle(), GW_CHILD); button;
          button = GetWindow(button, GW_HWNDNEXT))
         buttons.push_back(button);
     return buttons;
@@ -78,7 +78,7 @@ TEST_F(MainFormTest, TheSelectedDeviceReadsAtAGlanceAndItsCircleIsSmooth) {
     form.RzTrayIconLButtonDown();
     const std::vector<HWND> buttons = DeviceButtons(form);
     ASSERT_GE(buttons.size(), 2u);
-    const int selected = form.gboxDevices.ItemIndex();
+    const int selected = form.gboxDevices().ItemIndex();
     ASSERT_GE(selected, 0);
     const HWND other = buttons[selected == 0 ? 1 : 0];
     SendMessageW(other, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)); // the mouse rests on it
@@ -115,9 +115,9 @@ TEST_F(MainFormTest, AWideWindowLaysTheSettingsOutForItsWidth) {
     ASSERT_TRUE(small.Set());
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    ASSERT_GT(form.gboxDevices.Columns(), 1);
-    const RECT settings = InForm(form.gboxSettings.Handle(), form.Handle());
-    const RECT about = InForm(form.btnAbout.Handle(), form.Handle());
+    ASSERT_GT(form.gboxDevices().Columns(), 1);
+    const RECT settings = InForm(form.gboxSettings().Handle(), form.Handle());
+    const RECT about = InForm(form.btnAbout().Handle(), form.Handle());
     EXPECT_LT(settings.right - about.right, 40) << "the About button at the group's right edge";
     EXPECT_GT(about.left, (settings.left + settings.right) / 2) << "in the right half";
 }
@@ -129,8 +129,8 @@ TEST_F(MainFormTest, ACutDeviceNameIsWholeInItsHint) {
     Audio.Endpoints.push_back({longName, L"{long}"});
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND cut = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"TonelatchToggle", longName.c_str());
-    const HWND whole = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"TonelatchToggle", L"Speakers");
+    const HWND cut = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", longName.c_str());
+    const HWND whole = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", L"Speakers");
     ASSERT_TRUE(cut);
     ASSERT_TRUE(whole);
     form.Hints().Show(cut);
@@ -155,11 +155,11 @@ TEST_F(MainFormTest, AHintHidesNoControl) {
         reinterpret_cast<LPARAM>(&leaves));
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    for (const TControl* control : {static_cast<const TControl*>(&form.cbStartWithWindows),
-                                    static_cast<const TControl*>(&form.RzLabel1),
-                                    static_cast<const TControl*>(&form.RzCheckBox1),
-                                    static_cast<const TControl*>(&form.RzCheckBox2),
-                                    static_cast<const TControl*>(&form.cxImage1)}) {
+    for (const TControl* control : {static_cast<const TControl*>(&form.cbStartWithWindows()),
+                                    static_cast<const TControl*>(&form.RzLabel1()),
+                                    static_cast<const TControl*>(&form.RzCheckBox1()),
+                                    static_cast<const TControl*>(&form.RzCheckBox2()),
+                                    static_cast<const TControl*>(&form.cxImage1())}) {
         form.Hints().Show(control->Handle());
         ASSERT_EQ(form.Hints().Showing(), control->Handle());
         const RECT hint = InForm(form.Hints().Handle(), form.Handle());
@@ -205,7 +205,7 @@ private:
 TEST_F(MainFormTest, HighContrastDrawsInTheSystemsColoursAndFollowsTheTheme) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND box = form.cbStartWithWindows.Handle();
+    const HWND box = form.cbStartWithWindows().Handle();
     RECT client{};
     GetClientRect(box, &client);
     const int right = client.right - 2, middle = client.bottom / 2;
@@ -214,7 +214,7 @@ TEST_F(MainFormTest, HighContrastDrawsInTheSystemsColoursAndFollowsTheTheme) {
         EXPECT_STREQ(TStyle::Active().Name(), L"System");
         const TRendering drawn(box);
         EXPECT_EQ(drawn.At(right, middle), GetSysColor(COLOR_WINDOW)) << "the system's window colour";
-        const TRendering selected(DeviceButtons(form)[static_cast<size_t>(form.gboxDevices.ItemIndex())]);
+        const TRendering selected(DeviceButtons(form)[static_cast<size_t>(form.gboxDevices().ItemIndex())]);
         const int top = (selected.Height() - TToggle::KBox) / 2;
         EXPECT_TRUE(Near(selected.At(TToggle::KBox / 2 + 4, top + TToggle::KBox / 2), GetSysColor(COLOR_HIGHLIGHT)))
             << "the selection in the system's highlight";

@@ -26,6 +26,42 @@ TEST_F(MainFormTest, StartsHiddenWithTheDevicesListedAndTheDefaultAnnounced) {
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: Speakers");
 }
 
+TEST_F(MainFormTest, TheIconComesFirstAndTheMessageLoopRunsTheRestOfStartup) {
+    TMainForm form(Settings, WithFakePolicy(Policy, Audio.Creator()));
+
+    EXPECT_FALSE(form.StartupFinished());
+    EXPECT_TRUE(form.RzTrayIcon.Handle());
+    EXPECT_EQ(form.DeviceList().Count(), 0);
+    EXPECT_EQ(form.RzTrayIcon.BalloonCount(), 0);
+    EXPECT_EQ(Audio.EnumeratorsCreated, 0);
+
+    RunQueuedMessages();
+
+    EXPECT_TRUE(form.StartupFinished());
+    EXPECT_EQ(form.Caption(), L"Quillmere Tonelatch");
+    EXPECT_EQ(form.DeviceList().Count(), 3);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Default audio playback: Speakers");
+    EXPECT_EQ(Audio.EnumeratorsCreated, 1);
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+}
+
+TEST_F(MainFormTest, AClickOnTheIconBeforeTheLoopRanFinishesStartupFirst) {
+    TMainForm form(Settings, WithFakePolicy(Policy, Audio.Creator()));
+    int finished = 0;
+    form.OnStartupFinished = [&] { ++finished; };
+
+    SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_LBUTTONDOWN, 1));
+
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(form.Caption(), L"Quillmere Tonelatch");
+    ASSERT_EQ(form.gboxDevices().Items().Count(), 3);
+    EXPECT_EQ(form.gboxDevices().Items().Strings(2), L"HDMI Output");
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 0);
+    RunQueuedMessages(); // the posted start-up finds it done
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(form.RzTrayIcon.BalloonCount(), 1);
+}
+
 TEST_F(MainFormTest, WithoutADefaultNothingIsAnnouncedAndTheHintStaysEmpty) {
     Audio.DefaultIndex = -1;
     TMainForm& form = Create();
@@ -88,11 +124,11 @@ TEST_F(MainFormTest, ScalesWindowAndControlsWhenTheDpiChanges) {
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.right, 452); // 301 at 150 %
     EXPECT_EQ(client.bottom, 602);
-    GetWindowRect(form.btnAbout.Handle(), &about);
+    GetWindowRect(form.btnAbout().Handle(), &about);
     EXPECT_EQ(about.right - about.left, 146); // 97 at 150 %
     EXPECT_EQ(about.bottom - about.top, 62);
     LOGFONTW font{};
-    GetObjectW(form.btnAbout.FontHandle(), sizeof font, &font);
+    GetObjectW(form.btnAbout().FontHandle(), sizeof font, &font);
     EXPECT_EQ(font.lfHeight, -24); // 12 pt at 144 dpi
 }
 
@@ -111,17 +147,17 @@ TEST_F(MainFormTest, ClosingOnlyHidesTheWindow) {
 TEST_F(MainFormTest, TheControlsHaveTheirCaptionsAndThePlaceholdersCannotBeChanged) {
     TMainForm& form = Create();
 
-    EXPECT_EQ(form.gboxSettings.Text(), L"Settings");
-    EXPECT_EQ(form.cbStartWithWindows.Text(), L"Start with Windows");
-    EXPECT_EQ(form.RzLabel1.Text(), L"Premium and coming functions");
-    EXPECT_EQ(form.RzURLLabel1.Text(), Settings.MakerWebAddress);
-    for (TCheckBox* placeholder : {&form.RzCheckBox1, &form.RzCheckBox2}) {
+    EXPECT_EQ(form.gboxSettings().Text(), L"Settings");
+    EXPECT_EQ(form.cbStartWithWindows().Text(), L"Start with Windows");
+    EXPECT_EQ(form.RzLabel1().Text(), L"Premium and coming functions");
+    EXPECT_EQ(form.RzURLLabel1().Text(), Settings.MakerWebAddress);
+    for (TCheckBox* placeholder : {&form.RzCheckBox1(), &form.RzCheckBox2()}) {
         // A click arrives as BN_CLICKED from the mouse or the space bar alike.
-        SendMessageW(form.gboxSettings.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+        SendMessageW(form.gboxSettings().Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
                      reinterpret_cast<LPARAM>(placeholder->Handle()));
         EXPECT_FALSE(placeholder->Checked());
     }
-    EXPECT_FALSE(form.cbStartWithWindows.Checked());
+    EXPECT_FALSE(form.cbStartWithWindows().Checked());
 }
 
 struct TAnnouncementCase {
@@ -196,10 +232,10 @@ TEST(ApplicationTest, AnErrorEscapingAHandlerIsShownCaptionedWithTheTitle) {
     TAppSettings settings;
     TFakeAudioSystem audio;
     TMainForm form(settings, audio.Creator());
-    form.btnAbout.OnClick = [] { throw EOSError(L"Something went wrong"); };
+    form.btnAbout().OnClick = [] { throw EOSError(L"Something went wrong"); };
 
-    SendMessageW(form.gboxSettings.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(form.btnAbout.Handle()));
+    SendMessageW(form.gboxSettings().Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(form.btnAbout().Handle()));
 
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_EQ(messages.Shown[0].Caption, L"Quillmere Tonelatch");

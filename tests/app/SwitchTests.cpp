@@ -73,7 +73,7 @@ TEST_F(MainFormTest, ChoosingADeviceInTheMenuSwitchesItForTheConsoleRole) {
     // The restore steps ran, but nothing shows the window.
     EXPECT_TRUE(form.IsVisible);
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 2);
     EXPECT_EQ(Messages.Count(), 0);
 
     // So the next left click only hides, and the one after shows.
@@ -151,12 +151,12 @@ TEST_F(MainFormTest, ClickingARadioButtonSwitchesAndKeepsTheClickedButtonSelecte
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
 
-    form.gboxDevices.ClickItem(1);
+    form.gboxDevices().ClickItem(1);
 
     EXPECT_EQ(Policy.Switches, 1) << "the refill inside the switch starts no second switch";
     EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{headset}");
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 1);
-    EXPECT_TRUE(form.gboxDevices.Enabled());
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 1);
+    EXPECT_TRUE(form.gboxDevices().Enabled());
     EXPECT_EQ(form.DefaultDeviceName(), L"USB Headset");
 }
 
@@ -165,9 +165,9 @@ TEST_F(MainFormTest, AFailedSwitchFromTheRadioGroupStillSelectsTheClickedButton)
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
 
-    form.gboxDevices.ClickItem(2);
+    form.gboxDevices().ClickItem(2);
 
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 2);
     EXPECT_EQ(form.DefaultDeviceName(), L"Speakers");
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
               L"Oh, no, switching your default audio playback device failed.");
@@ -176,18 +176,18 @@ TEST_F(MainFormTest, AFailedSwitchFromTheRadioGroupStillSelectsTheClickedButton)
 TEST_F(MainFormTest, ADisabledRadioGroupStartsNoSwitch) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    form.gboxDevices.SetEnabled(false);
+    form.gboxDevices().SetEnabled(false);
 
-    form.gboxDevices.ClickItem(2);
+    form.gboxDevices().ClickItem(2);
 
     EXPECT_EQ(Policy.Switches, 0);
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 2);
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 2);
 }
 
 TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND button = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
+    const HWND button = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
     ASSERT_TRUE(button);
 
     SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
@@ -205,7 +205,7 @@ TEST_F(MainFormTest, TheKeyboardKeepsTheFocusThroughASwitch) {
     SwitchesTakeEffect();
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND hdmi = FindWindowExW(form.gboxDevices.Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
+    const HWND hdmi = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
     ASSERT_TRUE(hdmi);
     SetFocus(hdmi);
     PressKey(VK_SPACE);
@@ -216,9 +216,9 @@ TEST_F(MainFormTest, TheKeyboardKeepsTheFocusThroughASwitch) {
     EXPECT_NE(GetFocus(), nullptr);
 
     // The focus elsewhere stays where it was.
-    SetFocus(form.cbStartWithWindows.Handle());
+    SetFocus(form.cbStartWithWindows().Handle());
     form.RzTrayIconRestoreApp();
-    EXPECT_EQ(GetFocus(), form.cbStartWithWindows.Handle());
+    EXPECT_EQ(GetFocus(), form.cbStartWithWindows().Handle());
 }
 
 TEST_F(MainFormTest, ASwitchWhoseRefreshLostADeviceLeavesAValidSelection) {
@@ -230,11 +230,11 @@ TEST_F(MainFormTest, ASwitchWhoseRefreshLostADeviceLeavesAValidSelection) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
 
-    form.gboxDevices.ClickItem(2);
+    form.gboxDevices().ClickItem(2);
 
-    ASSERT_EQ(form.gboxDevices.Items().Count(), 2);
-    EXPECT_LT(form.gboxDevices.ItemIndex(), 2) << "no selection past the end of the items";
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 1) << "the refill selected the new default";
+    ASSERT_EQ(form.gboxDevices().Items().Count(), 2);
+    EXPECT_LT(form.gboxDevices().ItemIndex(), 2) << "no selection past the end of the items";
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 1) << "the refill selected the new default";
 }
 
 struct TNullCase {

@@ -32,9 +32,9 @@ TEST_F(MainFormTest, RestoringFillsTheRadioGroupAndSelectsTheDefault) {
     form.RzTrayIconLButtonDown();
 
     EXPECT_EQ(RadioItems(), (Strings{L"Speakers", L"USB Headset", L"HDMI Output"}));
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 1);
-    EXPECT_TRUE(form.gboxDevices.Enabled());
-    EXPECT_EQ(form.gboxDevices.Items().Objects(2), form.DeviceList().Objects(2)) << "the same holders";
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 1);
+    EXPECT_TRUE(form.gboxDevices().Enabled());
+    EXPECT_EQ(form.gboxDevices().Items().Objects(2), form.DeviceList().Objects(2)) << "the same holders";
     EXPECT_EQ(Policy.Switches, 0) << "refilling the group switches nothing";
 }
 
@@ -87,7 +87,7 @@ TEST_F(MainFormTest, MenuChecksExactMatchesWhileTheGroupSelectsTheFirstMatchIgno
 
     EXPECT_EQ(CheckedCaptions(), (Strings{L"Speakers", L"Speakers"}));
     EXPECT_FALSE(form.popAudioDevices.Items(0).Checked);
-    EXPECT_EQ(form.gboxDevices.ItemIndex(), 0);
+    EXPECT_EQ(form.gboxDevices().ItemIndex(), 0);
 }
 
 TEST_F(MainFormTest, WithAnUnreadableDefaultNothingIsChecked) {
@@ -118,7 +118,7 @@ TEST_F(MainFormTest, SettingsShowsTheWindowAndRefillsTheGroupAlsoWhenShown) {
 TEST_F(MainFormTest, HoldersOfTheRadioGroupOutliveLaterRefreshes) {
     TMainForm& form = Create();
     form.RzTrayIconRestoreApp();
-    const std::weak_ptr<TObject> held = form.gboxDevices.Items().Objects(2);
+    const std::weak_ptr<TObject> held = form.gboxDevices().Items().Objects(2);
 
     for (int i = 0; i < 3; ++i)
         form.popAudioDevicesPopup(); // refreshes the list without refilling the group
@@ -152,9 +152,9 @@ TEST_P(DeviceCountTest, EveryDeviceHasAVisibleRadioButtonWithinTheWorkArea) {
     RECT client{};
     GetClientRect(form.Handle(), &client);
     MapWindowPoints(form.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-    const RECT group = ScreenRectOf(form.gboxDevices.Handle());
+    const RECT group = ScreenRectOf(form.gboxDevices().Handle());
     int buttons = 0;
-    for (HWND button = GetWindow(form.gboxDevices.Handle(), GW_CHILD); button;
+    for (HWND button = GetWindow(form.gboxDevices().Handle(), GW_CHILD); button;
          button = GetWindow(button, GW_HWNDNEXT), ++buttons) {
         const RECT r = ScreenRectOf(button);
         EXPECT_TRUE(IsWindowVisible(button));
@@ -163,7 +163,7 @@ TEST_P(DeviceCountTest, EveryDeviceHasAVisibleRadioButtonWithinTheWorkArea) {
     }
     EXPECT_EQ(buttons, GetParam());
     // The settings below the group are not covered by it.
-    EXPECT_LE(group.bottom, ScreenRectOf(form.gboxSettings.Handle()).top);
+    EXPECT_LE(group.bottom, ScreenRectOf(form.gboxSettings().Handle()).top);
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     EXPECT_TRUE(Inside(ScreenRectOf(form.Handle()), workArea)) << "the window leaves the work area";
