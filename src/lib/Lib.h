@@ -1,7 +1,8 @@
 #pragma once
 
 // The maker's utility library: one class of class functions, grouped by family. Each family
-// lives in its own source file.
+// lives in a folder of its own under lib/ (text, values, format, system, files, network, data,
+// shell), with the private headers its sources share.
 #include "base/DataSet.h"
 #include "base/DateTime.h"
 #include "base/FormatSettings.h"
@@ -13,7 +14,7 @@
 #include "base/VarRec.h"
 #include "base/Variant.h"
 #include "base/WideString.h"
-#include "lib/Json.h"
+#include "lib/data/Json.h"
 #include "ui/MessageDialog.h"
 #include "ui/Timer.h"
 
@@ -71,7 +72,7 @@ class TLib {
 public:
     TLib() = delete;
 
-    // ---- Dialogs (Dialogs.cpp) -------------------------------------------------------------
+    // ---- Dialogs (shell/Dialogs.cpp) ------------------------------------------------------------
     // Yes/No box, with Cancel when asked; returns mrYes, mrNo or mrCancel (also for the close button).
     static TModalResult Confirmation(const std::wstring& AMessage, bool ACancelButton);
     // Yes/No box; true exactly when answered Yes.
@@ -93,7 +94,7 @@ public:
     // Shows a box through the presenter (also for boxes that are not one of the four kinds).
     static int ShowMessage(const TMessageDialogSpec& ASpec);
 
-    // ---- Shell and processes (Shell.cpp) --------------------------------------------------
+    // ---- Shell and processes (shell/Shell.cpp) --------------------------------------------------
     // Asks the shell to perform AVerb on AApplication; a result above 32 is success.
     static NativeUInt Execute(NativeUInt AHandle, const std::wstring& AApplication,
                               const std::wstring& AParams, const std::wstring& AWorkFolder,
@@ -114,7 +115,7 @@ public:
                                  const std::wstring& AParams, const std::wstring& AFolder, int AShowCommand)>;
     static TShellExecutor SetShellExecutor(TShellExecutor AExecutor);
 
-    // ---- Strings (Strings.cpp) ------------------------------------------------------------
+    // ---- Strings (text/Strings.cpp) -------------------------------------------------------------
     // Positions are 1-based in UTF-16 code units; searches for a delimiter ignore letter case
     // unless said otherwise.
     static std::wstring CopyTo(const std::wstring& AString, const std::wstring& ACopyTo);
@@ -156,7 +157,7 @@ public:
     static TDateTime IfEmpty(TDateTime AValue, TDateTime AIfEmpty);
     static std::wstring IfNotEmpty(const std::wstring& AValue, const std::wstring& AIfNotEmpty);
 
-    // ---- Values, variants and GUIDs (Values.cpp) ------------------------------------------
+    // ---- Values, variants and GUIDs (values/) ---------------------------------------------------
     static Variant Iif(bool ACondition, const Variant& AIfTrue, const Variant& AIfFalse);
     static Variant Iif(bool ACondition, const Variant& AIfTrue);
     static bool IfIn(const Variant& AValue, std::initializer_list<Variant> AValues);
@@ -183,14 +184,14 @@ public:
     static std::wstring UniqueClassName(const std::wstring& APrefix);
     static std::wstring GetMachineGUID();
 
-    // ---- Autostart (Autostart.cpp) ---------------------------------------------------------
+    // ---- Autostart (system/Autostart.cpp) -------------------------------------------------------
     // The current user's Run entry named AName, holding the quoted path of the running program.
     static void StartWithWindows(const std::wstring& AName);
     // Removes the entry; a missing one is no error.
     static void DontStartWithWindows(const std::wstring& AName);
     static bool WillStartWithWindows(const std::wstring& AName);
 
-    // ---- System and processes (System.cpp, Processes.cpp, AppFile.cpp) -----------------------
+    // ---- System and processes (system/) ---------------------------------------------------------
     // Set when the library starts: the running executable's folder with a trailing "\", its file
     // name before the first ".", and the "ComSpec" variable ("" when not set).
     static const std::wstring& AppFolder();
@@ -225,7 +226,7 @@ public:
     static std::wstring GetAppDate(const std::wstring& AEXE, const std::wstring& AFormat);
     static std::wstring GetAppDate();
 
-    // ---- Shell folders, drives and file types (ShellFolders.cpp, FileTypes.cpp) -------------
+    // ---- Shell folders, drives and file types (system/) -----------------------------------------
     // The shell folder's path as the system gives it; "" when it cannot be resolved.
     static std::wstring SpecialFolder(int32_t AFolderID);
     // Each with a trailing "\" ("\" alone when unresolved).
@@ -259,7 +260,7 @@ public:
     // Opens the shell's Properties dialog for the file and returns.
     static void FilePropertiesDialog(const std::wstring& AFileName);
 
-    // ---- File and folder queries (Files.cpp, FileTimes.cpp) ------------------------------------
+    // ---- File and folder queries (files/) -------------------------------------------------------
     // A folder argument gets a trailing "\" ("" is the current drive's root). Mask lists hold
     // masks separated by ";", each used as written. Lists are added to, never cleared. Walks
     // never enter a linked folder (junction or symbolic link). Nothing here raises.
@@ -304,7 +305,7 @@ public:
     static bool SetFileAccessDateTime(const std::wstring& AFileName, TDateTime ANewDateTime);
     static bool SetFileDateTime(const std::wstring& AFileName, TDateTime ANewDateTime);
 
-    // ---- Copy, move, delete and temporary files (FileCopy.cpp, FileDelete.cpp, TempFiles.cpp)
+    // ---- Copy, move, delete and temporary files (files/) ----------------------------------------
     // Copies the content; the destination appears under its name only when complete. False when
     // the source is missing or the copy failed; raises when an existing destination cannot be
     // replaced or is no plain file.
@@ -338,7 +339,7 @@ public:
     static bool WaitForExclusiveFileAccess(const std::wstring& AFileName, uint32_t ATimeOut);
     static bool WaitForExclusiveFolderAccess(const std::wstring& AFolderName);
 
-    // ---- Network (Network.cpp, InternetGet.cpp, HttpTransfers.cpp) -----------------------------
+    // ---- Network (network/) ---------------------------------------------------------------------
     // Called by DownloadFile with "", the bytes received so far and 0.
     using TProgressProc = std::function<void(const std::wstring& AInfo, uint64_t ACount, uint64_t AMax)>;
     // Whether the system reports any Internet connection. Never raises.
@@ -370,7 +371,7 @@ public:
     using TOnlineQuery = std::function<bool()>;
     static TOnlineQuery SetOnlineQuery(TOnlineQuery AQuery);
 
-    // ---- Data sets (DataSets.cpp, XmlToDataSet.cpp) ------------------------------------------
+    // ---- Data sets (data/) ----------------------------------------------------------------------
     // Appends a copy of every source record (fields matched by name); the source's cursor comes
     // back to where it was. The number of records copied. A data set copied onto itself would
     // never reach its end: that raises before anything is appended.
@@ -402,7 +403,7 @@ public:
     // The next block of ASource into AStream, which is then rewound.
     static void ReadFromStream(TStream& ASource, TStream& AStream);
 
-    // ---- Formatting and dates (Format.cpp) ----------------------------------------------------
+    // ---- Formatting and dates (format/) ---------------------------------------------------------
     // Percentages truncated toward zero; 0 for a total of 0 (or less). The factor scales the
     // whole-number percentage. A percentage beyond a byte keeps its low eight bits.
     static uint8_t Percent(uint32_t aCount, uint32_t aTotal);
@@ -438,7 +439,7 @@ public:
     static TClock SetClock(TClock AClock);
     static TDateTime Now();
 
-    // ---- Name-value pairs, URLs and encodings (Encodings.cpp) -----------------------------
+    // ---- Name-value pairs, URLs and encodings (text/) -------------------------------------------
     static std::wstring ValuePair(const std::wstring& AName, const Variant& AValue,
                                   const std::wstring& ADelimiter);
     static std::wstring AddValuePair(std::wstring& AString, const std::wstring& AName, const Variant& AValue,

@@ -2,8 +2,8 @@
 // by ctest with a few handlers of ours) and the system's own view of the machine.
 #include "base/Exception.h"
 #include "base/TextConversion.h"
-#include "lib/HttpClient.h"
-#include "lib/InternetLimits.h"
+#include "lib/network/HttpClient.h"
+#include "lib/network/InternetLimits.h"
 #include "lib/Lib.h"
 #include "support/MessageRecorder.h"
 #include "support/RandomInput.h"

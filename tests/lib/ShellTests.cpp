@@ -1,6 +1,6 @@
 #include "base/Handles.h"
 #include "lib/Lib.h"
-#include "lib/ProcessCompletion.h"
+#include "lib/system/ProcessCompletion.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

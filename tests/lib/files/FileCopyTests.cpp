@@ -2,7 +2,7 @@
 // that did not finish never counts and never costs the source.
 #include "base/Exception.h"
 #include "lib/Lib.h"
-#include "lib/OutsideCopier.h"
+#include "lib/files/OutsideCopier.h"
 #include "lib/files/FileTree.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Deleting through the shell into Wine's Recycle Bin, the folder rules with their callbacks,
 // temporary files and the waits for exclusive access, on Wine's real file system.
 #include "base/Exception.h"
-#include "lib/FileSystem.h"
+#include "lib/files/FileSystem.h"
 #include "lib/Lib.h"
 #include "lib/files/FileTree.h"
 

@@ -1,7 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/TextRules.h"
-#include "lib/FileSystem.h"
+#include "lib/files/FileSystem.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "base/Locale.h"
 #include "base/TextConversion.h"
 #include "base/TextRules.h"
-#include "lib/Base64.h"
+#include "lib/text/Base64.h"
 
 #include <bcrypt.h>
 

@@ -2,8 +2,8 @@
 
 #include "base/Stream.h"
 #include "base/TextConversion.h"
-#include "lib/HttpClient.h"
-#include "lib/InternetLimits.h"
+#include "lib/network/HttpClient.h"
+#include "lib/network/InternetLimits.h"
 #include "settings/ObjectStore.h"
 
 namespace {

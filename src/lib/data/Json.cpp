@@ -1,4 +1,4 @@
-#include "lib/Json.h"
+#include "lib/data/Json.h"
 
 #include "base/Exception.h"
 #include "base/TextConversion.h"

@@ -1,4 +1,4 @@
-#include "lib/FileSystem.h"
+#include "lib/files/FileSystem.h"
 
 #include "base/Exception.h"
 #include "base/Handles.h"

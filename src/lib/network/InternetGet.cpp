@@ -3,8 +3,8 @@
 #include "base/Exception.h"
 #include "base/TextConversion.h"
 
-#include "lib/InternetHandle.h"
-#include "lib/InternetLimits.h"
+#include "base/InternetHandle.h"
+#include "lib/network/InternetLimits.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "base/Exception.h"
 #include "base/Handles.h"
 #include "base/TextRules.h"
-#include "lib/FileSystem.h"
+#include "lib/files/FileSystem.h"
 
 #include <algorithm>
 

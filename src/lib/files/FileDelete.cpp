@@ -1,6 +1,6 @@
 #include "lib/Lib.h"
 
-#include "lib/FileSystem.h"
+#include "lib/files/FileSystem.h"
 
 #include <shellapi.h>
 

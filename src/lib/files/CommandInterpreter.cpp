@@ -1,8 +1,8 @@
-#include "lib/CommandInterpreter.h"
+#include "lib/files/CommandInterpreter.h"
 
 #include "base/Handles.h"
 #include "lib/Lib.h"
-#include "lib/ProcessCompletion.h"
+#include "lib/system/ProcessCompletion.h"
 
 #include <windows.h>
 

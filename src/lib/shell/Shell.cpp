@@ -1,7 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Handles.h"
-#include "lib/ProcessCompletion.h"
+#include "lib/system/ProcessCompletion.h"
 
 #include <shellapi.h>
 

@@ -1,4 +1,4 @@
-#include "lib/InternetLimits.h"
+#include "lib/network/InternetLimits.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,9 +1,9 @@
-#include "lib/HttpClient.h"
+#include "lib/network/HttpClient.h"
 
 #include "base/TextConversion.h"
 
-#include "lib/InternetHandle.h"
-#include "lib/InternetLimits.h"
+#include "base/InternetHandle.h"
+#include "lib/network/InternetLimits.h"
 
 #include <cwchar>
 #include <memory>

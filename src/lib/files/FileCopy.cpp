@@ -3,9 +3,9 @@
 #include "base/Exception.h"
 #include "base/Handles.h"
 #include "base/TextRules.h"
-#include "lib/CommandInterpreter.h"
-#include "lib/FileSystem.h"
-#include "lib/OutsideCopier.h"
+#include "lib/files/CommandInterpreter.h"
+#include "lib/files/FileSystem.h"
+#include "lib/files/OutsideCopier.h"
 
 #include <memory>
 #include <vector>

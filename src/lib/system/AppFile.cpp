@@ -4,7 +4,7 @@
 #include "base/Handles.h"
 #include "base/TextRules.h"
 #include "base/VersionResource.h"
-#include "lib/CurrentOffset.h"
+#include "lib/files/CurrentOffset.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "lib/CurrentOffset.h"
+#include "lib/files/CurrentOffset.h"
 
 #include "base/Locale.h"
 

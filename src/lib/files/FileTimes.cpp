@@ -1,8 +1,8 @@
 #include "lib/Lib.h"
 
 #include "base/Handles.h"
-#include "lib/CurrentOffset.h"
-#include "lib/FileSystem.h"
+#include "lib/files/CurrentOffset.h"
+#include "lib/files/FileSystem.h"
 
 namespace {
 

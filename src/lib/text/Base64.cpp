@@ -1,4 +1,4 @@
-#include "lib/Base64.h"
+#include "lib/text/Base64.h"
 
 #include "base/TextConversion.h"
 
