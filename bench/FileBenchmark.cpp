@@ -1,12 +1,16 @@
 // Times the library's tree listing and file copy, for tools/bench.sh to set beside find and cp:
 //   file_bench files FOLDER        lists every file below FOLDER with Files
 //   file_bench copy SOURCE TARGET  copies one file with CopyFile
+#include "base/StringList.h"
 #include "lib/Lib.h"
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef CopyFile
 
 namespace {
 

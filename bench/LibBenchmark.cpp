@@ -2,6 +2,7 @@
 //   lib_bench FILE   MD5CheckSum of FILE (the caller compares with md5sum on the same file),
 //                    then Base64 of 16 MiB of text (the caller times coreutils' base64 on the
 //                    same text, which tools/bench.sh writes the same way), then Split.
+#include "base/StringList.h"
 #include "lib/Lib.h"
 
 #include <chrono>

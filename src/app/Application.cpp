@@ -4,6 +4,7 @@
 #include "base/TextConversion.h"
 #include "lib/Lib.h"
 #include "ui/ExceptionHook.h"
+#include "ui/MessageDialog.h"
 
 #include <commctrl.h>
 #include <ole2.h>

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <objbase.h>
 #include <propidl.h>
+#include <shtypes.h>
+#include <oleauto.h>
 
 #include <memory>
 #include <utility>
@@ -39,6 +41,13 @@ struct TCoTaskMemFreer {
 };
 // A zero-terminated wide string the system allocated with CoTaskMemAlloc.
 using TCoTaskMemString = std::unique_ptr<wchar_t, TCoTaskMemFreer>;
+// The shell's item identifier lists come from the same allocator.
+using TItemIdList = std::unique_ptr<ITEMIDLIST, TCoTaskMemFreer>;
+
+struct TBstrFreer {
+    void operator()(BSTR AText) const noexcept { SysFreeString(AText); }
+};
+using TBstr = std::unique_ptr<OLECHAR, TBstrFreer>;
 
 struct TGdiObjectDeleter {
     void operator()(HGDIOBJ AObject) const noexcept {

@@ -3,37 +3,36 @@
 // The maker's utility library: one class of class functions, grouped by family. Each family
 // lives in a folder of its own under lib/ (text, values, format, system, files, network, data,
 // shell), with the private headers its sources share.
-#include "base/DataSet.h"
 #include "base/DateTime.h"
-#include "base/FormatSettings.h"
-#include "base/OleVariant.h"
-#include "base/Param.h"
-#include "base/ShortString.h"
-#include "base/Stream.h"
-#include "base/StringList.h"
-#include "base/VarRec.h"
-#include "base/Variant.h"
-#include "base/WideString.h"
-#include "lib/data/Json.h"
-#include "ui/MessageDialog.h"
-#include "ui/Timer.h"
 
 #include <windows.h>
-// The library's own file functions carry these names; the system's are called by their W names.
-#undef CopyFile
-#undef MoveFile
-#undef DeleteFile
-#undef GetTempFileName
-#undef SetFileAttributes
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
+#include <typeinfo>
 #include <vector>
 
+// Named here only: a caller that uses one includes its own header.
+class OleVariant;
+class TDataSet;
+class TDateTimeField;
+class TField;
+class TObject;
+class TParam;
+class TStream;
+class TStringList;
+class TTimer;
+class Variant;
+class WideString;
+struct ShortString;
+struct TFormatSettings;
+struct TJSONValue;
+struct TMessageDialogSpec;
+struct TVarRec;
+enum TFieldType : uint8_t;
 struct IXMLDOMDocument;
 
 using NativeUInt = std::uintptr_t;
@@ -67,6 +66,20 @@ private:
 };
 
 inline constexpr TModalResult mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO;
+
+// Five file functions share their names with macros of the system's headers (CopyFile and so on,
+// which stand for the W functions). The class is declared without those macros and gives them back
+// afterwards; a source that calls one of the five undefines the macro itself.
+#pragma push_macro("CopyFile")
+#pragma push_macro("MoveFile")
+#pragma push_macro("DeleteFile")
+#pragma push_macro("GetTempFileName")
+#pragma push_macro("SetFileAttributes")
+#undef CopyFile
+#undef MoveFile
+#undef DeleteFile
+#undef GetTempFileName
+#undef SetFileAttributes
 
 class TLib {
 public:
@@ -214,7 +227,7 @@ public:
     static int32_t ProcessCount(const std::wstring& AProcessName);
     // A timer owned by the main form (freed with it) that calls its handler on the GUI thread.
     // Raises when there is no main form.
-    static TTimer& CreateTimer(int32_t AInterval, bool AEnabled, TTimer::TNotifyEvent AOnTimerEvent);
+    static TTimer& CreateTimer(int32_t AInterval, bool AEnabled, std::function<void(TObject& ASender)> AOnTimerEvent);
     // Empties the list; the string list's attached objects go with their lines.
     static void ClearList(TStringList& AList);
     static void ClearList(TList& AList);
@@ -454,3 +467,9 @@ public:
     static std::wstring MD5CheckSum(const std::wstring& AFileName);
     static std::wstring MD5CheckSumString(const std::wstring& AString);
 };
+
+#pragma pop_macro("CopyFile")
+#pragma pop_macro("MoveFile")
+#pragma pop_macro("DeleteFile")
+#pragma pop_macro("GetTempFileName")
+#pragma pop_macro("SetFileAttributes")

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "base/ExecutablePath.h"
 #include "support/RunEntries.h"
+#include "ui/MessageDialog.h"
 
 #include <sddl.h>
 

@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/VersionInfo.h"
+#include "ui/MessageDialog.h"
 
 #include <optional>
 

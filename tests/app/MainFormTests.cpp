@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "base/Exception.h"
+#include "ui/MessageDialog.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/ComResult.h"
+#include "ui/MessageDialog.h"
 
 namespace {
 

@@ -1,9 +1,15 @@
 // The data-set helpers: copies, XML documents written by Python's xml.etree and read through the
 // system's XML document model, a CSV file that Python's csv module reads back (ctest's
 // dataset_csv_check), value assignment, type names, date fields and length-prefixed blocks.
+#include "base/DataSet.h"
 #include "base/Exception.h"
 #include "base/Locale.h"
+#include "base/Param.h"
+#include "base/Stream.h"
+#include "base/StringList.h"
 #include "base/TextConversion.h"
+#include "base/Variant.h"
+#include "base/WideString.h"
 #include "lib/Lib.h"
 #include "support/HostPath.h"
 

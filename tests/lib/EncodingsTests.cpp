@@ -1,7 +1,10 @@
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "base/TextConversion.h"
+#include "base/Variant.h"
 #include "lib/Lib.h"
+#include "lib/data/Json.h"
 #include "support/AnsiText.h"
 #include "support/HostPath.h"
 

@@ -1,6 +1,7 @@
 // The registered file types of the prefix's classes root, against what Wine's reg.exe lists,
 // with a few extensions of the test's own for the shapes an entry can take.
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "lib/Lib.h"
 #include "support/CommandOutput.h"
 #include "support/RandomInput.h"

@@ -1,5 +1,6 @@
 // Formatting and dates. ctest runs this program under a locale with a decimal point (en-US) and
 // one with a decimal comma (sv-SE); TONELATCH_EXPECT_LOCALE says which.
+#include "base/FormatSettings.h"
 #include "base/Locale.h"
 #include "lib/Lib.h"
 #include "support/RandomInput.h"

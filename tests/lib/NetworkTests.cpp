@@ -2,12 +2,13 @@
 // by ctest with a few handlers of ours) and the system's own view of the machine.
 #include "base/Exception.h"
 #include "base/TextConversion.h"
+#include "lib/Lib.h"
 #include "lib/network/HttpClient.h"
 #include "lib/network/InternetLimits.h"
-#include "lib/Lib.h"
+#include "support/HostPath.h"
 #include "support/MessageRecorder.h"
 #include "support/RandomInput.h"
-#include "support/HostPath.h"
+#include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>

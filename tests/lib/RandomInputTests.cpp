@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/Locale.h"
 #include "lib/Lib.h"
+#include "lib/data/Json.h"
 #include "support/AnsiText.h"
 #include "support/RandomInput.h"
 

@@ -1,4 +1,8 @@
 #include "base/Exception.h"
+#include "base/ShortString.h"
+#include "base/StringList.h"
+#include "base/Variant.h"
+#include "base/WideString.h"
 #include "lib/Lib.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,11 @@
 // against the Wine prefix the tests run in and against the system's other ways of telling.
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "lib/Lib.h"
 #include "support/CommandOutput.h"
 #include "ui/Form.h"
+#include "ui/Timer.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>

@@ -1,4 +1,9 @@
 #include "base/Exception.h"
+#include "base/Object.h"
+#include "base/OleVariant.h"
+#include "base/VarRec.h"
+#include "base/Variant.h"
+#include "base/WideString.h"
 #include "lib/Lib.h"
 #include "support/CommandOutput.h"
 

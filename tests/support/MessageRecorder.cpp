@@ -1,5 +1,7 @@
 #include "support/MessageRecorder.h"
 
+#include "ui/MessageDialog.h"
+
 TMessageRecorder::TMessageRecorder() {
     FPrevious = TLib::SetMessagePresenter([this](const TMessageDialogSpec& ASpec) {
         Shown.push_back(ASpec);

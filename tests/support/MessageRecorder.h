@@ -3,6 +3,7 @@
 // Stands in for the user in front of message boxes: records every box shown through TLib and
 // answers with the next of the queued answers (or the box's Escape result when none is queued).
 #include "lib/Lib.h"
+#include "ui/MessageDialog.h"
 
 #include <deque>
 #include <vector>

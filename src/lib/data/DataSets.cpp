@@ -1,8 +1,13 @@
 #include "lib/Lib.h"
 
+#include "base/DataSet.h"
 #include "base/Exception.h"
+#include "base/Param.h"
+#include "base/Stream.h"
+#include "base/StringList.h"
 #include "base/TextConversion.h"
 #include "base/TextRules.h"
+#include "base/Variant.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,8 @@
 #include "lib/Lib.h"
 
+#include "base/DataSet.h"
 #include "base/Exception.h"
+#include "base/Handles.h"
 
 #include <msxml2.h>
 #include <oleauto.h>
@@ -12,12 +14,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-struct TBstrFreer {
-    void operator()(BSTR AText) const noexcept { SysFreeString(AText); }
-};
-
 std::wstring TextOf(BSTR AText) {
-    const std::unique_ptr<OLECHAR, TBstrFreer> owned(AText);
+    const TBstr owned(AText);
     return AText ? std::wstring(AText, SysStringLen(AText)) : std::wstring();
 }
 

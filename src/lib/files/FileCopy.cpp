@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "base/TextRules.h"
 #include "lib/files/CommandInterpreter.h"
 #include "lib/files/FileSystem.h"
@@ -9,6 +10,11 @@
 
 #include <memory>
 #include <vector>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef CopyFile
+#undef MoveFile
+#undef DeleteFile
 
 int32_t& OutsideCopierTimeOut() {
     static int32_t timeOut = 600000;

@@ -1,5 +1,6 @@
 #include "lib/Lib.h"
 
+#include "base/StringList.h"
 #include "lib/files/FileSystem.h"
 
 #include <shellapi.h>
@@ -7,6 +8,10 @@
 #include <algorithm>
 #include <set>
 #include <vector>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef DeleteFile
+#undef SetFileAttributes
 
 namespace {
 

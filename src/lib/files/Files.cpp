@@ -1,9 +1,14 @@
 #include "lib/Lib.h"
 
+#include "base/StringList.h"
 #include "base/TextRules.h"
+#include "base/Variant.h"
 #include "lib/files/FileSystem.h"
 
 #include <vector>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef SetFileAttributes
 
 namespace {
 

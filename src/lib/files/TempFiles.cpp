@@ -2,10 +2,15 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "base/TextRules.h"
 #include "lib/files/FileSystem.h"
 
 #include <algorithm>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef DeleteFile
+#undef GetTempFileName
 
 std::wstring TLib::GetTempDirectory() {
     // Grown when the system's folder does not fit.

@@ -1,5 +1,6 @@
 #include "lib/Lib.h"
 
+#include "base/FormatSettings.h"
 #include "base/Locale.h"
 #include "base/TextConversion.h"
 

@@ -1,5 +1,7 @@
 #include "lib/Lib.h"
 
+#include "base/StringList.h"
+
 #include <cmath>
 
 #include <winsock2.h>

@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Locale.h"
+#include "ui/MessageDialog.h"
 #include "ui/ScreenCursor.h"
 
 namespace {

@@ -12,18 +12,13 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-struct TItemListFreer {
-    void operator()(ITEMIDLIST* AList) const noexcept { CoTaskMemFree(AList); }
-};
-using TItemList = std::unique_ptr<ITEMIDLIST, TItemListFreer>;
-
 // The "properties" command of the item's context menu, as the shell's own windows carry it out.
 void InvokeProperties(const std::wstring& AFileName) noexcept {
     TComInitialization com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     PIDLIST_ABSOLUTE parsed = nullptr;
     if (FAILED(SHParseDisplayName(AFileName.c_str(), nullptr, &parsed, 0, nullptr)))
         return;
-    const TItemList item(parsed);
+    const TItemIdList item(parsed);
     ComPtr<IShellFolder> parent;
     PCUITEMID_CHILD child = nullptr;
     if (FAILED(SHBindToParent(item.get(), IID_PPV_ARGS(&parent), &child)))

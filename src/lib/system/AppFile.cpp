@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/ExecutablePath.h"
+#include "base/FormatSettings.h"
 #include "base/Handles.h"
 #include "base/TextRules.h"
 #include "base/VersionResource.h"

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "base/TextRules.h"
 
 #include <tlhelp32.h>

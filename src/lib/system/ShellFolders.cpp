@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Handles.h"
+#include "base/StringList.h"
 #include "base/TextRules.h"
 
 #include <shlobj.h>

@@ -2,6 +2,8 @@
 
 #include "base/Exception.h"
 #include "base/ExecutablePath.h"
+#include "base/StringList.h"
+#include "ui/Timer.h"
 #include "ui/Form.h"
 
 #include <lmcons.h>

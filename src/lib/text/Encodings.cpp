@@ -3,8 +3,11 @@
 #include "base/Exception.h"
 #include "base/Handles.h"
 #include "base/Locale.h"
+#include "base/StringList.h"
 #include "base/TextConversion.h"
 #include "base/TextRules.h"
+#include "base/Variant.h"
+#include "lib/data/Json.h"
 #include "lib/text/Base64.h"
 
 #include <bcrypt.h>

@@ -1,7 +1,11 @@
 #include "lib/Lib.h"
 
 #include "base/Exception.h"
+#include "base/ShortString.h"
+#include "base/StringList.h"
 #include "base/TextRules.h"
+#include "base/Variant.h"
+#include "base/WideString.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,10 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/OleVariant.h"
 #include "base/TextRules.h"
+#include "base/VarRec.h"
+#include "base/Variant.h"
 
 #include <objbase.h>
 

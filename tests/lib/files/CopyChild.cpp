@@ -2,6 +2,9 @@
 // was reported as done.
 #include "lib/Lib.h"
 
+// The library's file functions carry these names; the system's are called by their W names.
+#undef CopyFile
+
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3)
         return 2;

@@ -1,9 +1,10 @@
 // Copying and moving on Wine's real file system: what arrives, what is replaced, and that a copy
 // that did not finish never counts and never costs the source.
 #include "base/Exception.h"
+#include "base/StringList.h"
 #include "lib/Lib.h"
-#include "lib/files/OutsideCopier.h"
 #include "lib/files/FileTree.h"
+#include "lib/files/OutsideCopier.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef CopyFile
+#undef MoveFile
 
 namespace {
 

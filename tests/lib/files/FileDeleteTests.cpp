@@ -1,8 +1,9 @@
 // Deleting through the shell into Wine's Recycle Bin, the folder rules with their callbacks,
 // temporary files and the waits for exclusive access, on Wine's real file system.
 #include "base/Exception.h"
-#include "lib/files/FileSystem.h"
+#include "base/StringList.h"
 #include "lib/Lib.h"
+#include "lib/files/FileSystem.h"
 #include "lib/files/FileTree.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef DeleteFile
+#undef GetTempFileName
 
 namespace {
 

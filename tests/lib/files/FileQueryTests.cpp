@@ -1,7 +1,8 @@
 // The read side of the file functions on Wine's real file system, in trees of the tests' own.
+#include "base/StringList.h"
+#include "lib/Lib.h"
 #include "lib/files/FileTree.h"
 #include "support/RandomInput.h"
-#include "lib/Lib.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+// The library's file functions carry these names; the system's are called by their W names.
+#undef SetFileAttributes
 
 namespace {
 
