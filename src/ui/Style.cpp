@@ -1,5 +1,7 @@
 #include "ui/Style.h"
 
+#include "base/Replaceable.h"
+
 #include <memory>
 
 TStyle::TStyle(const wchar_t* AName, const TStyleColors& AColors)
@@ -33,8 +35,8 @@ bool SystemHighContrast() {
            (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
-TStyle::THighContrastQuery& HighContrastQuery() {
-    static TStyle::THighContrastQuery query = SystemHighContrast;
+TReplaceable<TStyle::THighContrastQuery>& HighContrastQuery() {
+    static TReplaceable<TStyle::THighContrastQuery> query(SystemHighContrast);
     return query;
 }
 
@@ -88,8 +90,7 @@ void TStyle::Refresh() {
 }
 
 TStyle::THighContrastQuery TStyle::SetHighContrastQuery(THighContrastQuery AQuery) {
-    THighContrastQuery previous = std::move(HighContrastQuery());
-    HighContrastQuery() = AQuery ? std::move(AQuery) : THighContrastQuery(SystemHighContrast);
+    THighContrastQuery previous = HighContrastQuery().Replace(std::move(AQuery));
     Refresh();
     return previous;
 }

@@ -2,6 +2,7 @@
 
 #include "base/FormatSettings.h"
 #include "base/Locale.h"
+#include "base/Replaceable.h"
 #include "base/TextConversion.h"
 
 #include <cmath>
@@ -17,20 +18,15 @@ TDateTime SystemClock() {
     return EncodeDateTime(local);
 }
 
-TLib::TClock& Clock() {
-    static TLib::TClock clock = SystemClock;
+TReplaceable<TLib::TClock>& Clock() {
+    static TReplaceable<TLib::TClock> clock(SystemClock);
     return clock;
-}
-
-bool& ClockIsSystem() {
-    static bool system = true;
-    return system;
 }
 
 // Time for measuring how long something took, in days: the system's tick count, which neither a
 // change of the clock nor of daylight saving moves; a clock set by SetClock stands in for it.
 double ElapsedDays() {
-    return ClockIsSystem() ? static_cast<double>(GetTickCount64()) / 86400000.0 : TLib::Now().Value;
+    return Clock().IsSystem() ? static_cast<double>(GetTickCount64()) / 86400000.0 : TLib::Now().Value;
 }
 
 // The process-wide state of EstimateTime, NewSec and NewMin (all 0 at start).
@@ -216,13 +212,10 @@ bool ParseDate(const std::wstring& AText, TDateTime& AResult) {
 } // namespace
 
 TLib::TClock TLib::SetClock(TClock AClock) {
-    TClock previous = std::move(Clock());
-    ClockIsSystem() = !AClock;
     // Times of the other clock mean nothing to an estimate under this one.
     Ticks().EstimateStart = TDateTime{};
     Ticks().LastEstimate = TDateTime{};
-    Clock() = AClock ? std::move(AClock) : TClock(SystemClock);
-    return previous;
+    return Clock().Replace(std::move(AClock));
 }
 
 TDateTime TLib::Now() {

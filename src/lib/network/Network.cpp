@@ -1,5 +1,6 @@
 #include "lib/Lib.h"
 
+#include "base/Replaceable.h"
 #include "base/StringList.h"
 
 #include <cmath>
@@ -17,8 +18,8 @@ bool SystemOnlineQuery() {
     return InternetGetConnectedState(&kind, 0) != FALSE;
 }
 
-TLib::TOnlineQuery& OnlineQuery() {
-    static TLib::TOnlineQuery query = SystemOnlineQuery;
+TReplaceable<TLib::TOnlineQuery>& OnlineQuery() {
+    static TReplaceable<TLib::TOnlineQuery> query(SystemOnlineQuery);
     return query;
 }
 
@@ -42,9 +43,7 @@ private:
 } // namespace
 
 TLib::TOnlineQuery TLib::SetOnlineQuery(TOnlineQuery AQuery) {
-    TOnlineQuery previous = std::move(OnlineQuery());
-    OnlineQuery() = AQuery ? std::move(AQuery) : TOnlineQuery(SystemOnlineQuery);
-    return previous;
+    return OnlineQuery().Replace(std::move(AQuery));
 }
 
 bool TLib::IsOnline() {

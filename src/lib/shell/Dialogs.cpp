@@ -1,13 +1,14 @@
 #include "lib/Lib.h"
 
 #include "base/Locale.h"
+#include "base/Replaceable.h"
 #include "ui/MessageDialog.h"
 #include "ui/ScreenCursor.h"
 
 namespace {
 
-TLib::TMessagePresenter& Presenter() {
-    static TLib::TMessagePresenter presenter = ShowMessageDialog;
+TReplaceable<TLib::TMessagePresenter>& Presenter() {
+    static TReplaceable<TLib::TMessagePresenter> presenter(ShowMessageDialog);
     return presenter;
 }
 
@@ -25,9 +26,7 @@ void ShowSimple(const std::wstring& ACaption, TDialogIcon AIcon, const std::wstr
 } // namespace
 
 TLib::TMessagePresenter TLib::SetMessagePresenter(TMessagePresenter APresenter) {
-    TMessagePresenter previous = std::move(Presenter());
-    Presenter() = APresenter ? std::move(APresenter) : TMessagePresenter(ShowMessageDialog);
-    return previous;
+    return Presenter().Replace(std::move(APresenter));
 }
 
 int TLib::ShowMessage(const TMessageDialogSpec& ASpec) {

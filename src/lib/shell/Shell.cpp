@@ -1,6 +1,7 @@
 #include "lib/Lib.h"
 
 #include "base/Handles.h"
+#include "base/Replaceable.h"
 #include "lib/system/ProcessCompletion.h"
 
 #include <shellapi.h>
@@ -13,17 +14,15 @@ NativeUInt SystemShellExecute(HWND AParent, const std::wstring& AVerb, const std
         ShellExecuteW(AParent, AVerb.c_str(), AFile.c_str(), AParams.c_str(), AFolder.c_str(), AShowCommand));
 }
 
-TLib::TShellExecutor& ShellExecutor() {
-    static TLib::TShellExecutor executor = SystemShellExecute;
+TReplaceable<TLib::TShellExecutor>& ShellExecutor() {
+    static TReplaceable<TLib::TShellExecutor> executor(SystemShellExecute);
     return executor;
 }
 
 } // namespace
 
 TLib::TShellExecutor TLib::SetShellExecutor(TShellExecutor AExecutor) {
-    TShellExecutor previous = std::move(ShellExecutor());
-    ShellExecutor() = AExecutor ? std::move(AExecutor) : TShellExecutor(SystemShellExecute);
-    return previous;
+    return ShellExecutor().Replace(std::move(AExecutor));
 }
 
 NativeUInt TLib::Execute(NativeUInt AHandle, const std::wstring& AApplication, const std::wstring& AParams,
