@@ -4,6 +4,7 @@
 #include "app/ComResult.h"
 #include "app/ResourceIds.h"
 #include "audio/PolicyConfig.h"
+#include "base/ScopeExit.h"
 #include "base/StartupTrace.h"
 #include "lib/Lib.h"
 #include "ui/Dpi.h"
@@ -221,10 +222,7 @@ void TMainForm::RzTrayIconRestoreApp() {
     {
         gboxDevices().SetEnabled(false);
         // The group is enabled again however the refill ends: while disabled it starts no switch.
-        struct TEnableAgain {
-            TRadioGroup& Group;
-            ~TEnableAgain() { Group.SetEnabled(true); }
-        } enableAgain{gboxDevices()};
+        const TScopeExit enableAgain([this] { gboxDevices().SetEnabled(true); });
         RefreshDeviceList();
         gboxDevices().SetItems(FDeviceList);
         FitDeviceGroup();

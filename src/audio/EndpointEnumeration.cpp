@@ -2,6 +2,7 @@
 
 #include "audio/DeviceHolder.h"
 #include "base/Handles.h"
+#include "base/ScopeExit.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -28,10 +29,7 @@ void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameS
         return;
     }
     // The enumerator lives only for this refresh, also when a step below throws.
-    struct TReleaseEnumerator {
-        ComPtr<IMMDeviceEnumerator>& Enumerator;
-        ~TReleaseEnumerator() { Enumerator.Reset(); }
-    } releaseEnumerator{FDeviceEnumerator};
+    const TScopeExit releaseEnumerator([this] { FDeviceEnumerator.Reset(); });
 
     FDevices.Reset();
     if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &FDevices)) || !FDevices) {

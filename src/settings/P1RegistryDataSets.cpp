@@ -2,6 +2,7 @@
 
 #include "base/DataSet.h"
 #include "base/Exception.h"
+#include "base/ScopeExit.h"
 #include "base/TextRules.h"
 
 #include <functional>
@@ -66,9 +67,6 @@ std::wstring Absolute(const std::wstring& APath) {
     return !APath.empty() && APath.front() == L'\\' ? APath : L"\\" + APath;
 }
 
-std::wstring WithBackslash(const std::wstring& APath) {
-    return !APath.empty() && APath.back() == L'\\' ? APath : APath + L"\\";
-}
 
 // A record's Id names one key right below the base path: a blank Id would name the base path
 // itself, and one holding a backslash or made of dots alone another key somewhere else.
@@ -90,11 +88,7 @@ void TP1Registry::SaveFromDataset(const std::wstring& AKey, TDataSet* ADataSet) 
     const std::wstring target = TextRules::IsBlank(AKey) ? returnPath : AKey;
     if (!OpenKey(target, true))
         return;
-    struct TReturn {
-        TP1Registry& Store;
-        const std::wstring& Path;
-        ~TReturn() { Store.OpenKey(Path, true); }
-    } back{*this, returnPath};
+    const TScopeExit back([&] { OpenKey(returnPath, true); });
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField& field = dataSet.Fields(i);
         const std::wstring& name = field.FieldName();
@@ -122,18 +116,13 @@ void TP1Registry::LoadKeyToDataset(const std::wstring& AKey, TDataSet* ADataSet,
         OpenKey(returnPath, true);
         throw Exception(L"Unable to access key " + target);
     }
-    struct TFinish {
-        TP1Registry& Store;
-        TDataSet& DataSet;
-        const std::wstring& Path;
-        ~TFinish() {
-            try {
-                DataSet.Post();
-            } catch (...) {
-            }
-            Store.OpenKey(Path, true);
+    const TScopeExit finish([&] {
+        try {
+            dataSet.Post();
+        } catch (...) {
         }
-    } finish{*this, dataSet, returnPath};
+        OpenKey(returnPath, true);
+    });
     if (AAppend || dataSet.IsEmpty())
         dataSet.Append();
     else
@@ -162,11 +151,8 @@ int32_t TP1Registry::SaveKeysFromDataset(TDataSet& ADataset, const TStringList* 
         throw Exception(L"Doesn't work yet");
     ADataset.Open();
     ADataset.DisableControls();
-    struct TEnable {
-        TDataSet& DataSet;
-        ~TEnable() { DataSet.EnableControls(); }
-    } enable{ADataset};
-    const std::wstring base = WithBackslash(Absolute(Path()));
+    const TScopeExit enable([&] { ADataset.EnableControls(); });
+    const std::wstring base = TextRules::WithBackslash(Absolute(Path()));
     for (ADataset.First(); !ADataset.Eof(); ADataset.Next()) {
         const std::wstring id = ADataset.FieldByName(L"Id").AsString();
         CheckRecordId(id);
@@ -202,20 +188,16 @@ int32_t TP1Registry::LoadKeysToDataset(TDataSet& ADataset) {
     ADataset.Open();
     const std::wstring base = Absolute(Path());
     // Only reading: the base path and the record keys are opened, never created.
-    struct TReturn {
-        TP1Registry& Store;
-        const std::wstring& Base;
-        ~TReturn() {
-            if (!Store.OpenKey(Base, true))
-                Store.CloseKey();
-        }
-    } back{*this, base};
+    const TScopeExit back([&] {
+        if (!OpenKey(base, true))
+            CloseKey();
+    });
     TStringList names;
     if (OpenKey(base, true))
         GetKeyNames(names);
     for (int i = 0; i < names.Count(); ++i) {
         const std::wstring& name = names.Strings(i);
-        if (!OpenKey(WithBackslash(base) + name, true))
+        if (!OpenKey(TextRules::WithBackslash(base) + name, true))
             throw Exception(L"Unable to access key " + name);
         TStringList values;
         GetValueNames(values);

@@ -1,5 +1,6 @@
 #include "ui/TrayIcon.h"
 
+#include "base/ScopeExit.h"
 #include "base/StartupTrace.h"
 #include "ui/Dpi.h"
 #include "ui/Images.h"
@@ -123,10 +124,7 @@ void TTrayIcon::OpenMenu(POINT AAt) {
     int chosen = -1;
     {
         FMenuOpen = true;
-        struct TMenuClosed {
-            bool& Open;
-            ~TMenuClosed() { Open = false; }
-        } closed{FMenuOpen};
+        const TScopeExit closed([this] { FMenuOpen = false; });
         chosen = FMenu.Track(AAt, FMainWindow);
     }
     // The chosen command runs with the menu closed, so that it may show the window or a box.

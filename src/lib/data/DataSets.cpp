@@ -3,6 +3,7 @@
 #include "base/DataSet.h"
 #include "base/Exception.h"
 #include "base/Param.h"
+#include "base/ScopeExit.h"
 #include "base/Stream.h"
 #include "base/StringList.h"
 #include "base/TextConversion.h"
@@ -15,18 +16,6 @@
 namespace {
 
 constexpr size_t KLargestBlock = 0xFFFF;
-
-// Enables the controls again however the work ends.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet& ADataSet) : FDataSet(ADataSet) { FDataSet.DisableControls(); }
-    TControlsDisabled(const TControlsDisabled&) = delete;
-    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-    ~TControlsDisabled() { FDataSet.EnableControls(); }
-
-private:
-    TDataSet& FDataSet;
-};
 
 bool IsNullOrBlank(const Variant& AValue) {
     return AValue.IsNull() || AValue.IsEmpty() || TextRules::IsBlank(AValue.ToString());
@@ -52,19 +41,16 @@ int32_t TLib::CopyDataSet(TDataSet& ASourceDataSet, TDataSet& ADestDataSet) {
     const TDataSet::TBookmark bookmark = ASourceDataSet.GetBookmark();
     int32_t count = 0;
     {
-        const TControlsDisabled disabled(ASourceDataSet);
-        struct TReturn {
-            TDataSet& Source;
-            TDataSet::TBookmark Bookmark;
-            ~TReturn() {
-                if (Source.BookmarkValid(Bookmark) && Source.State() == dsBrowse) {
-                    try {
-                        Source.GotoBookmark(Bookmark);
-                    } catch (...) {
-                    }
+        ASourceDataSet.DisableControls();
+        const TScopeExit enable([&] { ASourceDataSet.EnableControls(); });
+        const TScopeExit back([&] {
+            if (ASourceDataSet.BookmarkValid(bookmark) && ASourceDataSet.State() == dsBrowse) {
+                try {
+                    ASourceDataSet.GotoBookmark(bookmark);
+                } catch (...) {
                 }
             }
-        } back{ASourceDataSet, bookmark};
+        });
         for (ASourceDataSet.First(); !ASourceDataSet.Eof(); ASourceDataSet.Next()) {
             ADestDataSet.Append();
             for (int i = 0; i < ADestDataSet.FieldCount(); ++i) {

@@ -3,6 +3,7 @@
 #include "base/DataSet.h"
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/ScopeExit.h"
 
 #include <msxml2.h>
 #include <oleauto.h>
@@ -52,10 +53,7 @@ ComPtr<IXMLDOMElement> RootOf(IXMLDOMDocument* AXML) {
 void TLib::XMLToDataSet(TDataSet& ADataSet, IXMLDOMDocument* AXML) {
     const ComPtr<IXMLDOMElement> root = RootOf(AXML);
     ADataSet.DisableControls();
-    struct TEnable {
-        TDataSet& DataSet;
-        ~TEnable() { DataSet.EnableControls(); }
-    } enable{ADataSet};
+    const TScopeExit enable([&] { ADataSet.EnableControls(); });
 
     while (!ADataSet.Eof())
         ADataSet.Delete();
