@@ -1,15 +1,9 @@
 #include "base/ExecutablePath.h"
 
+#include "base/SystemText.h"
+
 #include <windows.h>
 
 std::wstring RunningExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    return ReadSystemText([](wchar_t* ABuffer, DWORD ASize) { return GetModuleFileNameW(nullptr, ABuffer, ASize); });
 }

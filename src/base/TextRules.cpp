@@ -17,6 +17,20 @@ std::wstring Substring(const std::wstring& AText, int APosition, int ACount) {
     return AText.substr(static_cast<size_t>(APosition - 1), static_cast<size_t>(ACount));
 }
 
+std::wstring WithBackslash(const std::wstring& APath) {
+    return !APath.empty() && APath.back() == L'\\' ? APath : APath + L'\\';
+}
+
+std::wstring FolderPartOf(const std::wstring& APath) {
+    const size_t end = APath.find_last_of(L"\\:");
+    return end == std::wstring::npos ? L"" : APath.substr(0, end + 1);
+}
+
+std::wstring NamePartOf(const std::wstring& APath) {
+    const size_t end = APath.find_last_of(L"\\:");
+    return end == std::wstring::npos ? APath : APath.substr(end + 1);
+}
+
 std::wstring Trim(const std::wstring& AText) {
     return TrimBlanks(AText);
 }

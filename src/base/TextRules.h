@@ -14,6 +14,13 @@ std::wstring Substring(const std::wstring& AText, int APosition, int ACount);
 
 // Removes leading and trailing units <= 32.
 std::wstring Trim(const std::wstring& AText);
+
+// A folder or key path with a trailing backslash; "" becomes "\".
+std::wstring WithBackslash(const std::wstring& APath);
+// A path's folder part, up to and including the last backslash or drive colon ("" when there is
+// none), and its name part, the rest. The one rule for every family that splits a path.
+std::wstring FolderPartOf(const std::wstring& APath);
+std::wstring NamePartOf(const std::wstring& APath);
 bool IsBlank(const std::wstring& AText);
 
 // Upper-cases each code unit by itself with the system's locale-aware mapping; the result has

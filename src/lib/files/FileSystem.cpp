@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/Handles.h"
+#include "base/SystemText.h"
 #include "base/TextRules.h"
 
 #include <vector>
@@ -25,35 +26,10 @@ bool ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
     return true;
 }
 
-std::wstring WithBackslash(const std::wstring& AFolder) {
-    if (!AFolder.empty() && AFolder.back() == L'\\')
-        return AFolder;
-    return AFolder + L'\\';
-}
-
-std::wstring FolderPartOf(const std::wstring& APath) {
-    const size_t end = APath.find_last_of(L"\\:");
-    return end == std::wstring::npos ? L"" : APath.substr(0, end + 1);
-}
-
-std::wstring NamePartOf(const std::wstring& APath) {
-    const size_t end = APath.find_last_of(L"\\:");
-    return end == std::wstring::npos ? APath : APath.substr(end + 1);
-}
-
 std::wstring ExpandedPath(const std::wstring& APath) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetFullPathNameW(APath.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return APath;
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length);
-    }
+    const std::wstring full = ReadSystemText(
+        [&](wchar_t* ABuffer, DWORD ASize) { return GetFullPathNameW(APath.c_str(), ASize, ABuffer, nullptr); });
+    return full.empty() ? APath : full;
 }
 
 bool IsDirectory(DWORD AAttributes) {

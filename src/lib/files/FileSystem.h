@@ -3,6 +3,8 @@
 // What the file families of the library share: the directory search (one pattern, one of three
 // entry filters, every entry that passes handed to a visitor), path parts, folder creation and
 // file identity.
+#include "base/TextRules.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -20,12 +22,10 @@ enum class TEntryFilter {
 bool ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
                   const std::function<bool(const WIN32_FIND_DATAW&)>& AVisit);
 
-// A folder text with a trailing backslash; "" becomes "\".
-std::wstring WithBackslash(const std::wstring& AFolder);
+using TextRules::WithBackslash;
 
-// The part up to and including the last backslash or drive colon, and the part after it.
-std::wstring FolderPartOf(const std::wstring& APath);
-std::wstring NamePartOf(const std::wstring& APath);
+using TextRules::FolderPartOf;
+using TextRules::NamePartOf;
 
 // The path made absolute by the system (relative to the current folder).
 std::wstring ExpandedPath(const std::wstring& APath);

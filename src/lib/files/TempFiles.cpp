@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/Handles.h"
 #include "base/StringList.h"
+#include "base/SystemText.h"
 #include "base/TextRules.h"
 #include "lib/files/FileSystem.h"
 
@@ -13,16 +14,7 @@
 #undef GetTempFileName
 
 std::wstring TLib::GetTempDirectory() {
-    // Grown when the system's folder does not fit.
-    std::wstring folder(255, L'\0');
-    for (;;) {
-        const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
-        if (length < folder.size()) {
-            folder.resize(length);
-            return folder;
-        }
-        folder.resize(length + 1);
-    }
+    return ReadSystemText([](wchar_t* ABuffer, DWORD ASize) { return GetTempPathW(ASize, ABuffer); }, 255);
 }
 
 std::wstring TLib::GetTempFileName(const std::wstring& APath, const std::wstring& AExt, bool ADelete) {

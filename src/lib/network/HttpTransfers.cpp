@@ -33,13 +33,7 @@ std::wstring BodyText(const std::vector<char>& ABody) {
         }
         return text;
     }
-    if (ABody.empty())
-        return L"";
-    std::wstring text(ABody.size(), L'\0');
-    text.resize(
-        static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, ABody.data(), static_cast<int>(ABody.size()),
-                                                text.data(), static_cast<int>(text.size()))));
-    return text;
+    return FromAnsi(std::string_view(ABody.data(), ABody.size()));
 }
 
 } // namespace

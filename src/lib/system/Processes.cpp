@@ -26,11 +26,6 @@ template <typename TVisit> void ForEachProcess(TVisit AVisit) {
     }
 }
 
-std::wstring FileNamePart(const std::wstring& APath) {
-    const size_t slash = APath.find_last_of(L"\\/:");
-    return slash == std::wstring::npos ? APath : APath.substr(slash + 1);
-}
-
 bool SameTextLocale(const std::wstring& A, const std::wstring& B) {
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, A.data(), static_cast<int>(A.size()),
                           B.data(), static_cast<int>(B.size())) == CSTR_EQUAL;
@@ -49,7 +44,7 @@ void TLib::Processes(TStringList* AProcesses) {
         throw Exception(L"Process list not assigned");
     AProcesses->Clear();
     ForEachProcess([&](const PROCESSENTRY32W& AEntry) {
-        AProcesses->Add(FileNamePart(AEntry.szExeFile));
+        AProcesses->Add(TextRules::NamePartOf(AEntry.szExeFile));
         return true;
     });
 }
@@ -74,10 +69,10 @@ int32_t TLib::ProcessCount(const std::wstring& AProcessName) {
 }
 
 NativeUInt TLib::GetProcessesHandle(const std::wstring& AProcessName) {
-    const std::wstring sought = FileNamePart(AProcessName);
+    const std::wstring sought = TextRules::NamePartOf(AProcessName);
     NativeUInt found = 0;
     ForEachProcess([&](const PROCESSENTRY32W& AEntry) {
-        if (!TextRules::SameTextAscii(FileNamePart(AEntry.szExeFile), sought))
+        if (!TextRules::SameTextAscii(TextRules::NamePartOf(AEntry.szExeFile), sought))
             return true;
         found = AEntry.th32ProcessID;
         return false;

@@ -2,20 +2,15 @@
 
 #include "base/Handles.h"
 #include "base/StringList.h"
+#include "base/SystemText.h"
 #include "base/TextRules.h"
 
 #include <shlobj.h>
 
 namespace {
 
-std::wstring WithTrailingDelimiter(std::wstring APath) {
-    if (APath.empty() || APath.back() != L'\\')
-        APath += L'\\';
-    return APath;
-}
-
 std::wstring FolderOf(int AFolderID) {
-    return WithTrailingDelimiter(TLib::SpecialFolder(AFolderID));
+    return TextRules::WithBackslash(TLib::SpecialFolder(AFolderID));
 }
 
 } // namespace
@@ -87,17 +82,9 @@ std::wstring TLib::ProgDir() {
 }
 
 int32_t TLib::GetDrives(TStringList* ADrives, TDriveTypes ADriveTypes) {
-    // The roots come as "C:\\", "D:\\", ... each ended by a NUL, the list by a second one. The
-    // buffer grows when a thousand units are not enough.
-    std::wstring roots(1000, L'\0');
-    for (;;) {
-        const DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(roots.size()), roots.data());
-        if (length < roots.size()) {
-            roots.resize(length);
-            break;
-        }
-        roots.assign(length, L'\0');
-    }
+    // The roots come as "C:\\", "D:\\", ... each ended by a NUL, the list by a second one.
+    const std::wstring roots =
+        ReadSystemText([](wchar_t* ABuffer, DWORD ASize) { return GetLogicalDriveStringsW(ASize, ABuffer); }, 1000);
     int32_t count = 0;
     for (size_t start = 0; start < roots.size();) {
         size_t end = roots.find(L'\0', start);

@@ -3,8 +3,10 @@
 #include "base/Exception.h"
 #include "base/ExecutablePath.h"
 #include "base/StringList.h"
-#include "ui/Timer.h"
+#include "base/SystemText.h"
+#include "base/TextRules.h"
 #include "ui/Form.h"
+#include "ui/Timer.h"
 
 #include <lmcons.h>
 #include <malloc.h>
@@ -21,24 +23,14 @@ struct TStartupValues {
         const std::wstring path = RunningExecutablePath();
         const size_t slash = path.find_last_of(L"\\/");
         const std::wstring fileName = slash == std::wstring::npos ? path : path.substr(slash + 1);
-        AppFolder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
-        if (AppFolder.empty() || AppFolder.back() != L'\\')
-            AppFolder += L'\\';
+        AppFolder = TextRules::WithBackslash(slash == std::wstring::npos ? L"" : path.substr(0, slash + 1));
         AppName = TLib::CopyTo(fileName, L".");
         CommandInterpreter = EnvironmentVariable(L"ComSpec");
     }
 
     static std::wstring EnvironmentVariable(const wchar_t* AName) {
-        std::wstring value(64, L'\0');
-        for (;;) {
-            const DWORD length =
-                GetEnvironmentVariableW(AName, value.data(), static_cast<DWORD>(value.size()));
-            if (length < value.size()) {
-                value.resize(length);
-                return value;
-            }
-            value.resize(length);
-        }
+        return ReadSystemText(
+            [&](wchar_t* ABuffer, DWORD ASize) { return GetEnvironmentVariableW(AName, ABuffer, ASize); }, 64);
     }
 };
 
