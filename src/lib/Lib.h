@@ -331,7 +331,8 @@ public:
     static bool MoveFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder);
     static bool MoveFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder);
     // Through the shell, to the Recycle Bin where the drive has one; a folder goes with its
-    // content, a mask takes every match. A link is removed itself, never what it leads to.
+    // content, a mask takes every match. A link is removed itself, never what it leads to, and
+    // for good: a link does not go to the Recycle Bin.
     static bool DeleteFile(const std::wstring& ASourceFileName);
     static bool DeleteFiles(const std::wstring& AFolder, const std::wstring& AFileMask, bool ASubFolders);
     static bool DeleteFolder(const std::wstring& ASourceFolder, bool ASubFolders);

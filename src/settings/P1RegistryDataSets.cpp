@@ -10,44 +10,45 @@
 
 namespace {
 
-// Field types of the single-record transfer, and of the all-records one.
-enum class TSingle { String, Integer, Boolean, Date, Time, DateTime, None };
-enum class TAll { String, Integer, Boolean, Date, AutoInc, None };
+// How a field's value is stored: by the transfer of one record (its fields as the values of one
+// key), and by the transfer of every record (each record a key of its own).
+enum class TOneRecordKind { String, Integer, Boolean, Date, Time, DateTime, None };
+enum class TEveryRecordKind { String, Integer, Boolean, Date, AutoInc, None };
 
-TSingle SingleKind(TFieldType AType) {
+TOneRecordKind OneRecordKind(TFieldType AType) {
     switch (AType) {
-    case ftString: return TSingle::String;
+    case ftString: return TOneRecordKind::String;
     case ftSmallint:
     case ftInteger:
-    case ftWord: return TSingle::Integer;
-    case ftBoolean: return TSingle::Boolean;
-    case ftDate: return TSingle::Date;
-    case ftTime: return TSingle::Time;
-    case ftDateTime: return TSingle::DateTime;
-    default: return TSingle::None;
+    case ftWord: return TOneRecordKind::Integer;
+    case ftBoolean: return TOneRecordKind::Boolean;
+    case ftDate: return TOneRecordKind::Date;
+    case ftTime: return TOneRecordKind::Time;
+    case ftDateTime: return TOneRecordKind::DateTime;
+    default: return TOneRecordKind::None;
     }
 }
 
-TAll AllKind(TFieldType AType) {
+TEveryRecordKind EveryRecordKind(TFieldType AType) {
     switch (AType) {
     case ftString:
     case ftMemo:
     case ftFmtMemo:
     case ftWideString:
-    case ftWideMemo: return TAll::String;
+    case ftWideMemo: return TEveryRecordKind::String;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftFloat:
     case ftCurrency:
     case ftLargeint:
-    case ftLongWord: return TAll::Integer;
-    case ftBoolean: return TAll::Boolean;
+    case ftLongWord: return TEveryRecordKind::Integer;
+    case ftBoolean: return TEveryRecordKind::Boolean;
     case ftDate:
     case ftTime:
-    case ftDateTime: return TAll::Date;
-    case ftAutoInc: return TAll::AutoInc;
-    default: return TAll::None;
+    case ftDateTime: return TEveryRecordKind::Date;
+    case ftAutoInc: return TEveryRecordKind::AutoInc;
+    default: return TEveryRecordKind::None;
     }
 }
 
@@ -55,7 +56,7 @@ TAll AllKind(TFieldType AType) {
     throw Exception(L"RegistryToDataset: Cannot read to a AutoInc field");
 }
 
-TDataSet& Assigned(TDataSet* ADataSet) {
+TDataSet& RequireDataSet(TDataSet* ADataSet) {
     if (!ADataSet)
         throw Exception(L"P1Registry: Dataset not assigned");
     return *ADataSet;
@@ -81,7 +82,7 @@ void CheckRecordId(const std::wstring& AId) {
 } // namespace
 
 void TP1Registry::SaveFromDataset(const std::wstring& AKey, TDataSet* ADataSet) {
-    TDataSet& dataSet = Assigned(ADataSet);
+    TDataSet& dataSet = RequireDataSet(ADataSet);
     dataSet.Open();
     dataSet.First();
     const std::wstring returnPath = L"\\" + Registry().CurrentPath();
@@ -92,20 +93,20 @@ void TP1Registry::SaveFromDataset(const std::wstring& AKey, TDataSet* ADataSet) 
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField& field = dataSet.Fields(i);
         const std::wstring& name = field.FieldName();
-        switch (SingleKind(field.DataType())) {
-        case TSingle::String: WriteString(name, field.AsString()); break;
-        case TSingle::Integer: WriteInteger(name, field.AsInteger()); break;
-        case TSingle::Boolean: WriteInteger(name, field.AsBoolean() ? 1 : 0); break;
-        case TSingle::Date: WriteDate(name, field.AsDateTime()); break;
-        case TSingle::Time: WriteTime(name, field.AsDateTime()); break;
-        case TSingle::DateTime: WriteDateTime(name, field.AsDateTime()); break;
-        case TSingle::None: break;
+        switch (OneRecordKind(field.DataType())) {
+        case TOneRecordKind::String: WriteString(name, field.AsString()); break;
+        case TOneRecordKind::Integer: WriteInteger(name, field.AsInteger()); break;
+        case TOneRecordKind::Boolean: WriteInteger(name, field.AsBoolean() ? 1 : 0); break;
+        case TOneRecordKind::Date: WriteDate(name, field.AsDateTime()); break;
+        case TOneRecordKind::Time: WriteTime(name, field.AsDateTime()); break;
+        case TOneRecordKind::DateTime: WriteDateTime(name, field.AsDateTime()); break;
+        case TOneRecordKind::None: break;
         }
     }
 }
 
 void TP1Registry::LoadKeyToDataset(const std::wstring& AKey, TDataSet* ADataSet, bool AAppend) {
-    TDataSet& dataSet = Assigned(ADataSet);
+    TDataSet& dataSet = RequireDataSet(ADataSet);
     dataSet.Open();
     dataSet.First();
     const std::wstring returnPath = L"\\" + Registry().CurrentPath();
@@ -134,14 +135,14 @@ void TP1Registry::LoadKeyToDataset(const std::wstring& AKey, TDataSet* ADataSet,
             field.Clear();
             continue;
         }
-        switch (SingleKind(field.DataType())) {
-        case TSingle::String: field.SetAsString(ReadString(name)); break;
-        case TSingle::Integer: field.SetAsInteger(ReadInteger(name)); break;
-        case TSingle::Boolean: field.SetAsBoolean(ReadInteger(name) == 1); break;
-        case TSingle::Date: field.SetAsDateTime(ReadDate(name)); break;
-        case TSingle::Time: field.SetAsDateTime(ReadTime(name)); break;
-        case TSingle::DateTime: field.SetAsDateTime(ReadDateTime(name)); break;
-        case TSingle::None: break;
+        switch (OneRecordKind(field.DataType())) {
+        case TOneRecordKind::String: field.SetAsString(ReadString(name)); break;
+        case TOneRecordKind::Integer: field.SetAsInteger(ReadInteger(name)); break;
+        case TOneRecordKind::Boolean: field.SetAsBoolean(ReadInteger(name) == 1); break;
+        case TOneRecordKind::Date: field.SetAsDateTime(ReadDate(name)); break;
+        case TOneRecordKind::Time: field.SetAsDateTime(ReadTime(name)); break;
+        case TOneRecordKind::DateTime: field.SetAsDateTime(ReadDateTime(name)); break;
+        case TOneRecordKind::None: break;
         }
     }
 }
@@ -164,15 +165,15 @@ int32_t TP1Registry::SaveKeysFromDataset(TDataSet& ADataset, const TStringList* 
             if (TextRules::IsBlank(field.AsString()))
                 continue;
             const std::wstring name = field.FieldName();
-            switch (AllKind(field.DataType())) {
-            case TAll::String: writes.push_back([this, name, v = field.AsString()] { WriteString(name, v); }); break;
-            case TAll::Integer: writes.push_back([this, name, v = field.AsInteger()] { WriteInteger(name, v); }); break;
-            case TAll::Boolean:
+            switch (EveryRecordKind(field.DataType())) {
+            case TEveryRecordKind::String: writes.push_back([this, name, v = field.AsString()] { WriteString(name, v); }); break;
+            case TEveryRecordKind::Integer: writes.push_back([this, name, v = field.AsInteger()] { WriteInteger(name, v); }); break;
+            case TEveryRecordKind::Boolean:
                 writes.push_back([this, name, v = field.AsBoolean() ? 1 : 0] { WriteInteger(name, v); });
                 break;
-            case TAll::Date: writes.push_back([this, name, v = field.AsDateTime()] { WriteDate(name, v); }); break;
-            case TAll::AutoInc: AutoIncRefused();
-            case TAll::None: break;
+            case TEveryRecordKind::Date: writes.push_back([this, name, v = field.AsDateTime()] { WriteDate(name, v); }); break;
+            case TEveryRecordKind::AutoInc: AutoIncRefused();
+            case TEveryRecordKind::None: break;
             }
         }
         const std::wstring key = base + id;
@@ -210,13 +211,13 @@ int32_t TP1Registry::LoadKeysToDataset(TDataSet& ADataset) {
                 continue;
             const std::wstring& valueName = values.Strings(j);
             try {
-                switch (AllKind(field->DataType())) {
-                case TAll::String: field->SetAsString(ReadString(valueName)); break;
-                case TAll::Integer: field->SetAsInteger(ReadInteger(valueName)); break;
-                case TAll::Boolean: field->SetAsBoolean(ReadInteger(valueName) == 1); break;
-                case TAll::Date: field->SetAsDateTime(ReadDate(valueName)); break;
-                case TAll::AutoInc: AutoIncRefused();
-                case TAll::None: break;
+                switch (EveryRecordKind(field->DataType())) {
+                case TEveryRecordKind::String: field->SetAsString(ReadString(valueName)); break;
+                case TEveryRecordKind::Integer: field->SetAsInteger(ReadInteger(valueName)); break;
+                case TEveryRecordKind::Boolean: field->SetAsBoolean(ReadInteger(valueName) == 1); break;
+                case TEveryRecordKind::Date: field->SetAsDateTime(ReadDate(valueName)); break;
+                case TEveryRecordKind::AutoInc: AutoIncRefused();
+                case TEveryRecordKind::None: break;
                 }
             } catch (...) {
                 // A value that cannot be read as its field's type leaves the field as it was.

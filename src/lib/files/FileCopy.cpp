@@ -132,7 +132,7 @@ void ReportCopy(bool ACopied, const std::wstring& ASource, const std::wstring& A
     OutputDebugStringW(line.c_str());
 }
 
-bool CopyAndReport(const std::wstring& ASource, const std::wstring& ADestination) {
+bool CopyOneFile(const std::wstring& ASource, const std::wstring& ADestination) {
     const DWORD sourceAttributes = GetFileAttributesW(ASource.c_str());
     // A mask or a folder is no file to copy; and a copy onto the source itself would be no copy.
     if (HasWildcards(ASource) || sourceAttributes == INVALID_FILE_ATTRIBUTES ||
@@ -187,7 +187,7 @@ bool TLib::CopyFile(const std::wstring& ASourceFileName, const std::wstring& ADe
     if (HasWildcards(ADestinationFileName) ||
         (destination != INVALID_FILE_ATTRIBUTES && IsDirectory(destination)))
         throw Exception(L"rCopyFile: Destination is a folder or a mask: " + ADestinationFileName);
-    const bool copied = CopyAndReport(ASourceFileName, ADestinationFileName);
+    const bool copied = CopyOneFile(ASourceFileName, ADestinationFileName);
     ReportCopy(copied, ASourceFileName, ADestinationFileName);
     return copied;
 }

@@ -32,9 +32,10 @@ std::wstring ExpandedPath(const std::wstring& APath);
 
 bool IsDirectory(DWORD AAttributes);
 // A name surrogate (symbolic link, junction, mount point): an entry that stands for another place.
-// Walks never enter one and deletions remove the link itself, never what it leads to. Other
-// reparse points (cloud placeholders, deduplicated files) are ordinary files and folders. A
-// reparse point that carries no tag at all (some systems report none) counts as a link.
+// Walks never enter one, and deletions remove the link itself (for good, past the Recycle Bin),
+// never what it leads to. Other reparse points (cloud placeholders, deduplicated files) are
+// ordinary files and folders. A reparse point that carries no tag at all (some systems report
+// none) counts as a link.
 bool IsLink(DWORD AAttributes, DWORD AReparseTag);
 bool IsLink(const WIN32_FIND_DATAW& AEntry);
 // The same for a path (no wildcards); false for a name that does not exist.

@@ -24,7 +24,10 @@ TDateTime OneStamp(const std::wstring& AFileName, FILETIME TFileTimes::*AStamp) 
 }
 
 // Sets one stamp with the file opened exclusively; the other two stay as they are.
-bool WriteOneStamp(const std::wstring& AFileName, TDateTime AValue, int AStamp) {
+// The three time stamps of a file, in the order the system's call takes them.
+enum class TFileStamp { Creation, LastAccess, LastWrite };
+
+bool WriteOneStamp(const std::wstring& AFileName, TDateTime AValue, TFileStamp AStamp) {
     const auto utc = UtcWithCurrentOffset(AValue);
     if (!utc)
         return false;
@@ -33,7 +36,7 @@ bool WriteOneStamp(const std::wstring& AFileName, TDateTime AValue, int AStamp) 
     if (file.get() == INVALID_HANDLE_VALUE)
         return false;
     const FILETIME* stamps[3] = {};
-    stamps[AStamp] = &*utc;
+    stamps[static_cast<int>(AStamp)] = &*utc;
     return SetFileTime(file.get(), stamps[0], stamps[1], stamps[2]) != FALSE;
 }
 
@@ -69,11 +72,11 @@ TDateTime TLib::DirectoryDate(const std::wstring& ADirectoryName) {
 }
 
 bool TLib::SetFileCreationDateTime(const std::wstring& AFileName, TDateTime ANewDateTime) {
-    return WriteOneStamp(AFileName, ANewDateTime, 0);
+    return WriteOneStamp(AFileName, ANewDateTime, TFileStamp::Creation);
 }
 bool TLib::SetFileAccessDateTime(const std::wstring& AFileName, TDateTime ANewDateTime) {
-    return WriteOneStamp(AFileName, ANewDateTime, 1);
+    return WriteOneStamp(AFileName, ANewDateTime, TFileStamp::LastAccess);
 }
 bool TLib::SetFileDateTime(const std::wstring& AFileName, TDateTime ANewDateTime) {
-    return WriteOneStamp(AFileName, ANewDateTime, 2);
+    return WriteOneStamp(AFileName, ANewDateTime, TFileStamp::LastWrite);
 }

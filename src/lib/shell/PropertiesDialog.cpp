@@ -37,7 +37,8 @@ void InvokeProperties(const std::wstring& AFileName) noexcept {
 
 void TLib::FilePropertiesDialog(const std::wstring& AFileName) {
     // Some shells show the dialog modally on the calling thread; a thread of its own lets the
-    // caller go on at once either way, and lives as long as the dialog does.
+    // caller go on at once either way. The thread ends when the shell's call returns: with the
+    // dialog where the shell shows it modally, at once where it shows it on a thread of its own.
     try {
         std::thread(InvokeProperties, AFileName).detach();
     } catch (const std::system_error&) {
