@@ -205,8 +205,9 @@ public:
     static bool WillStartWithWindows(const std::wstring& AName);
 
     // ---- System and processes (system/) ---------------------------------------------------------
-    // Set when the library starts: the running executable's folder with a trailing "\", its file
-    // name before the first ".", and the "ComSpec" variable ("" when not set).
+    // Read once, at the first call of any of the three, and kept: the running executable's folder
+    // with a trailing "\", its file name before the first ".", and the "ComSpec" variable ("" when
+    // not set).
     static const std::wstring& AppFolder();
     static const std::wstring& AppName();
     static const std::wstring& CommandInterpreter();

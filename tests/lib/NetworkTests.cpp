@@ -220,7 +220,7 @@ void ExpectEveryHelperFails(const std::wstring& AURL, const std::wstring& ATarge
 // A server that accepts and never answers, or stops half way through a body, holds no request
 // longer than the silence limit (shortened here from 30 s).
 TEST_F(NetworkTest, ASilentServerEndsTheRequestAfterTheSilenceLimit) {
-    const TLimit<int32_t> silence(InternetSilenceLimit(), 1500);
+    const TLimit<int32_t> silence(LibDetail::InternetSilenceLimit(), 1500);
     ExpectEveryHelperFails(Base + L"/silent", Target);
 
     const TMessageRecorder messages;
@@ -237,7 +237,7 @@ TEST_F(NetworkTest, ARedirectLoopEndsAfterTenRedirects) {
     const int before = loopRequests();
     ExpectEveryHelperFails(Base + L"/loop", Target);
     // Four helpers, each allowed its first request and ten redirects.
-    EXPECT_LE(loopRequests() - before, 4 * (1 + KMostRedirects));
+    EXPECT_LE(loopRequests() - before, 4 * (1 + LibDetail::KMostRedirects));
     EXPECT_EQ(TLib::Get(ToUtf8(Base + L"/redirect")), L"first line\nsecond line\nlast line")
         << "an ordinary redirect is still followed";
 }
@@ -255,7 +255,7 @@ TEST_F(NetworkTest, AURLWithAControlCharacterIsNeverSent) {
 // A body read into memory has a limit (lowered here from 256 MiB): an endless one fails the
 // request instead of the process.
 TEST_F(NetworkTest, AnEndlessBodyFailsAtTheMemoryLimit) {
-    const TLimit<uint64_t> body(InternetBodyLimit(), 8u << 20);
+    const TLimit<uint64_t> body(LibDetail::InternetBodyLimit(), 8u << 20);
     EXPECT_THROW(TLib::GetAsString(Base + L"/endless"), EHTTPError);
     TStringList answer;
     EXPECT_FALSE(TLib::HTTPPost(Base + L"/endless", TStringList(), answer));

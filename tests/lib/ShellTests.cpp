@@ -120,7 +120,7 @@ TEST(ProcessResultTest, AFailedWaitOrExitCodeReadNeverPassesForAnEnding) {
     for (const TCase& c :
          {TCase{"EndedWithSeven", ended, seven, 7}, TCase{"WaitFailed", failed, seven, 259},
           TCase{"TimedOut", timedOut, seven, 259}, TCase{"ExitCodeUnreadable", ended, unreadable, 259}})
-        EXPECT_EQ(WaitForProcessResult(nullptr, 10, {c.Wait, c.ExitCode}), c.Expected) << c.Name;
+        EXPECT_EQ(LibDetail::WaitForProcessResult(nullptr, 10, {c.Wait, c.ExitCode}), c.Expected) << c.Name;
 }
 
 } // namespace

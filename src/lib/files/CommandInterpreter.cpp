@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+using namespace LibDetail;
+
 namespace {
 
 // A process started hidden and suspended inside a job that ends every process in it when the
@@ -51,7 +53,7 @@ int32_t RunInJob(std::wstring ACommandLine, const std::wstring& AWorkFolder, int
 
 } // namespace
 
-std::wstring SystemCommandInterpreter() {
+std::wstring LibDetail::SystemCommandInterpreter() {
     const std::wstring& comSpec = TLib::CommandInterpreter();
     if (!comSpec.empty() && GetFileAttributesW(comSpec.c_str()) != INVALID_FILE_ATTRIBUTES)
         return comSpec;
@@ -62,7 +64,7 @@ std::wstring SystemCommandInterpreter() {
     return std::wstring(system, length) + L"\\cmd.exe";
 }
 
-std::wstring QuoteArgument(const std::wstring& AArgument) {
+std::wstring LibDetail::QuoteArgument(const std::wstring& AArgument) {
     std::wstring quoted = L"\"";
     size_t backslashes = 0;
     for (wchar_t unit : AArgument) {
@@ -79,7 +81,7 @@ std::wstring QuoteArgument(const std::wstring& AArgument) {
     return quoted + L"\"";
 }
 
-std::wstring LiteralForCmd(const std::wstring& ACommandLine) {
+std::wstring LibDetail::LiteralForCmd(const std::wstring& ACommandLine) {
     std::wstring literal;
     for (wchar_t unit : ACommandLine) {
         if (std::wstring_view(L"()%!^\"<>&|").find(unit) != std::wstring_view::npos)
@@ -89,7 +91,7 @@ std::wstring LiteralForCmd(const std::wstring& ACommandLine) {
     return literal;
 }
 
-int32_t RunThroughCommandInterpreter(const std::wstring& AInterpreter,
+int32_t LibDetail::RunThroughCommandInterpreter(const std::wstring& AInterpreter,
                                      const std::vector<std::wstring>& AArguments,
                                      const std::wstring& AWorkFolder, int32_t ATimeOut) {
     if (AArguments.empty())

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The library's private helpers.
+namespace LibDetail {
+
 // One argument in double quotes so that the C runtime's command-line parser (and
 // CommandLineToArgvW) gives it back unchanged: quotes are escaped and the backslashes before a
 // quote or the closing quote doubled.
@@ -27,3 +30,5 @@ std::wstring SystemCommandInterpreter();
 int32_t RunThroughCommandInterpreter(const std::wstring& AInterpreter,
                                      const std::vector<std::wstring>& AArguments,
                                      const std::wstring& AWorkFolder, int32_t ATimeOut);
+
+} // namespace LibDetail

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+using namespace LibDetail;
+
 namespace {
 
 constexpr int64_t KTicksPerMinute = 60LL * 10'000'000LL;
@@ -31,7 +33,7 @@ FILETIME FileTimeOf(int64_t ATicks) {
 
 } // namespace
 
-std::optional<TDateTime> LocalWithCurrentOffset(const FILETIME& AUtc) {
+std::optional<TDateTime> LibDetail::LocalWithCurrentOffset(const FILETIME& AUtc) {
     const int64_t local = TicksOf(AUtc) + CurrentOffsetMinutes() * KTicksPerMinute;
     SYSTEMTIME fields{};
     const FILETIME localTime = FileTimeOf(local);
@@ -40,7 +42,7 @@ std::optional<TDateTime> LocalWithCurrentOffset(const FILETIME& AUtc) {
     return EncodeDateTime(fields);
 }
 
-std::optional<FILETIME> UtcWithCurrentOffset(TDateTime ALocal) {
+std::optional<FILETIME> LibDetail::UtcWithCurrentOffset(TDateTime ALocal) {
     SYSTEMTIME fields{};
     FILETIME local{};
     if (!DecodeDateTime(ALocal, fields) || !SystemTimeToFileTime(&fields, &local))

@@ -8,6 +8,11 @@
 
 #include <optional>
 
+// The library's private helpers.
+namespace LibDetail {
+
 std::optional<TDateTime> LocalWithCurrentOffset(const FILETIME& AUtc);
 // Empty for a date the system cannot hold as a file time (before 1601, for instance).
 std::optional<FILETIME> UtcWithCurrentOffset(TDateTime ALocal);
+
+} // namespace LibDetail

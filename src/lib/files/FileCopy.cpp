@@ -16,7 +16,9 @@
 #undef MoveFile
 #undef DeleteFile
 
-int32_t& OutsideCopierTimeOut() {
+using namespace LibDetail;
+
+int32_t& LibDetail::OutsideCopierTimeOut() {
     static int32_t timeOut = 600000;
     return timeOut;
 }

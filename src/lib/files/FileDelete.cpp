@@ -13,6 +13,8 @@
 #undef DeleteFile
 #undef SetFileAttributes
 
+using namespace LibDetail;
+
 namespace {
 
 constexpr FILEOP_FLAGS KRecycleSilently = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT; // 0x0054

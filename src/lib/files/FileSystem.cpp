@@ -7,7 +7,9 @@
 
 #include <vector>
 
-bool ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
+using namespace LibDetail;
+
+bool LibDetail::ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
                   const std::function<bool(const WIN32_FIND_DATAW&)>& AVisit) {
     WIN32_FIND_DATAW entry{};
     const TFindHandle find(FindFirstFileExW(APattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
@@ -26,27 +28,27 @@ bool ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
     return true;
 }
 
-std::wstring ExpandedPath(const std::wstring& APath) {
+std::wstring LibDetail::ExpandedPath(const std::wstring& APath) {
     const std::wstring full = ReadSystemText(
         [&](wchar_t* ABuffer, DWORD ASize) { return GetFullPathNameW(APath.c_str(), ASize, ABuffer, nullptr); });
     return full.empty() ? APath : full;
 }
 
-bool IsDirectory(DWORD AAttributes) {
+bool LibDetail::IsDirectory(DWORD AAttributes) {
     return (AAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool IsLink(DWORD AAttributes, DWORD AReparseTag) {
+bool LibDetail::IsLink(DWORD AAttributes, DWORD AReparseTag) {
     return AAttributes != INVALID_FILE_ATTRIBUTES && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
            (AReparseTag == 0 || IsReparseTagNameSurrogate(AReparseTag));
 }
 
-bool IsLink(const WIN32_FIND_DATAW& AEntry) {
+bool LibDetail::IsLink(const WIN32_FIND_DATAW& AEntry) {
     // The search reports a reparse point's tag in the first reserved field.
     return IsLink(AEntry.dwFileAttributes, AEntry.dwReserved0);
 }
 
-bool IsLinkPath(const std::wstring& APath) {
+bool LibDetail::IsLinkPath(const std::wstring& APath) {
     std::wstring path = APath;
     while (path.size() > 1 && path.back() == L'\\')
         path.pop_back();
@@ -60,15 +62,15 @@ bool IsLinkPath(const std::wstring& APath) {
     return link;
 }
 
-bool HasWildcards(const std::wstring& APath) {
+bool LibDetail::HasWildcards(const std::wstring& APath) {
     return APath.find_first_of(L"*?") != std::wstring::npos;
 }
 
-uint64_t EntrySize(const WIN32_FIND_DATAW& AEntry) {
+uint64_t LibDetail::EntrySize(const WIN32_FIND_DATAW& AEntry) {
     return (static_cast<uint64_t>(AEntry.nFileSizeHigh) << 32) | AEntry.nFileSizeLow;
 }
 
-bool ForceFolders(const std::wstring& AFolder) {
+bool LibDetail::ForceFolders(const std::wstring& AFolder) {
     std::wstring folder = AFolder;
     while (!folder.empty() && folder.back() == L'\\')
         folder.pop_back();
@@ -84,7 +86,7 @@ bool ForceFolders(const std::wstring& AFolder) {
     return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-bool IsVolumeRoot(const std::wstring& APath) {
+bool LibDetail::IsVolumeRoot(const std::wstring& APath) {
     std::wstring path = APath;
     while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
         path.pop_back();
@@ -116,7 +118,7 @@ bool IsVolumeRoot(const std::wstring& APath) {
     return false;
 }
 
-bool IsWithin(const std::wstring& APath, const std::wstring& AFolder) {
+bool LibDetail::IsWithin(const std::wstring& APath, const std::wstring& AFolder) {
     const std::wstring path = WithBackslash(ExpandedPath(APath));
     const std::wstring folder = WithBackslash(ExpandedPath(AFolder));
     const int length = static_cast<int>(folder.size());
@@ -135,7 +137,7 @@ bool IdentityOf(const std::wstring& APath, BY_HANDLE_FILE_INFORMATION& AInformat
 
 } // namespace
 
-bool SameFile(const std::wstring& A, const std::wstring& B) {
+bool LibDetail::SameFile(const std::wstring& A, const std::wstring& B) {
     BY_HANDLE_FILE_INFORMATION a{}, b{};
     if (IdentityOf(A, a) && IdentityOf(B, b))
         return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
@@ -143,7 +145,7 @@ bool SameFile(const std::wstring& A, const std::wstring& B) {
     return CompareStringOrdinal(ExpandedPath(A).c_str(), -1, ExpandedPath(B).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-bool RemoveLink(const std::wstring& APath) {
+bool LibDetail::RemoveLink(const std::wstring& APath) {
     const DWORD attributes = GetFileAttributesW(APath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(APath.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));

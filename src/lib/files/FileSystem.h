@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+// The library's private helpers.
+namespace LibDetail {
+
 enum class TEntryFilter {
     AllEntries,
     AllButHidden,        // hidden entries skipped, system ones kept
@@ -61,3 +64,5 @@ bool SameFile(const std::wstring& A, const std::wstring& B);
 // Removes one link itself; false when the system will not (Wine cannot remove a link to a
 // folder, for one).
 bool RemoveLink(const std::wstring& APath);
+
+} // namespace LibDetail

@@ -4,6 +4,8 @@
 #include "lib/files/CurrentOffset.h"
 #include "lib/files/FileSystem.h"
 
+using namespace LibDetail;
+
 namespace {
 
 struct TFileTimes {

@@ -10,6 +10,8 @@
 // The library's file functions carry these names; the system's are called by their W names.
 #undef SetFileAttributes
 
+using namespace LibDetail;
+
 namespace {
 
 bool IsDotName(const WIN32_FIND_DATAW& AEntry) {

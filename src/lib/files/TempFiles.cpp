@@ -13,6 +13,8 @@
 #undef DeleteFile
 #undef GetTempFileName
 
+using namespace LibDetail;
+
 std::wstring TLib::GetTempDirectory() {
     return ReadSystemText([](wchar_t* ABuffer, DWORD ASize) { return GetTempPathW(ASize, ABuffer); }, 255);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace LibDetail;
+
 namespace {
 
 constexpr wchar_t KAgent[] = L"Kestrelgate";
@@ -44,7 +46,7 @@ void AppendEncoded(std::string& ABody, const std::wstring& AText) {
 
 } // namespace
 
-std::string FormBody(const TStringList& AForm) {
+std::string LibDetail::FormBody(const TStringList& AForm) {
     std::string body;
     for (int i = 0; i < AForm.Count(); ++i) {
         const std::wstring& line = AForm.Strings(i);

@@ -46,5 +46,9 @@ private:
     uint64_t FBodyLimit = 0;
 };
 
+namespace LibDetail {
+
 // "name=value&..." with names and values percent-encoded as UTF-8 (a blank as "+").
 std::string FormBody(const TStringList& AForm);
+
+} // namespace LibDetail

@@ -6,6 +6,8 @@
 #include "lib/network/InternetLimits.h"
 #include "settings/ObjectStore.h"
 
+using namespace LibDetail;
+
 namespace {
 
 constexpr wchar_t KDownloadFailed[] = L"Nedladdningen misslyckades";

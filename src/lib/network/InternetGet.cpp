@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace LibDetail;
+
 namespace {
 
 // As the HTTP client: always from the network, nothing written into the cache, no dialogs, and

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <initializer_list>
 
-int32_t& InternetSilenceLimit() {
+using namespace LibDetail;
+
+int32_t& LibDetail::InternetSilenceLimit() {
     static int32_t limit = 30000;
     return limit;
 }
 
-uint64_t& InternetBodyLimit() {
+uint64_t& LibDetail::InternetBodyLimit() {
     static uint64_t limit = 256ull << 20;
     return limit;
 }
 
-void LimitSilence(HINTERNET AHandle) {
+void LibDetail::LimitSilence(HINTERNET AHandle) {
     DWORD limit = static_cast<DWORD>(InternetSilenceLimit());
     for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                          INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT,
@@ -32,15 +34,15 @@ template <typename TUnit> bool AnyControl(std::basic_string_view<TUnit> AURL) {
 
 } // namespace
 
-bool HasControlCharacters(std::wstring_view AURL) {
+bool LibDetail::HasControlCharacters(std::wstring_view AURL) {
     return AnyControl(AURL);
 }
 
-bool HasControlCharacters(std::string_view AURL) {
+bool LibDetail::HasControlCharacters(std::string_view AURL) {
     return AnyControl(AURL);
 }
 
-bool IsRedirect(DWORD AStatus) {
+bool LibDetail::IsRedirect(DWORD AStatus) {
     return AStatus == HTTP_STATUS_MOVED || AStatus == HTTP_STATUS_REDIRECT ||
            AStatus == HTTP_STATUS_REDIRECT_METHOD || AStatus == HTTP_STATUS_REDIRECT_KEEP_VERB ||
            AStatus == 308;

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The library's private helpers.
+namespace LibDetail {
+
 // How long a connection may stay silent, connecting, sending or receiving, before the request
 // fails: 30 s. A reference so that tests can shorten it.
 int32_t& InternetSilenceLimit();
@@ -27,3 +30,5 @@ bool HasControlCharacters(std::string_view AURL);
 
 // Whether the status asks the client to go to another address (with a Location header).
 bool IsRedirect(DWORD AStatus);
+
+} // namespace LibDetail

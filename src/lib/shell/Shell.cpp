@@ -6,6 +6,8 @@
 
 #include <shellapi.h>
 
+using namespace LibDetail;
+
 namespace {
 
 NativeUInt SystemShellExecute(HWND AParent, const std::wstring& AVerb, const std::wstring& AFile,
@@ -61,7 +63,7 @@ int32_t TLib::ExecuteApp(const std::wstring& AApplication, const std::wstring& A
     return result;
 }
 
-int32_t WaitForProcessResult(HANDLE AProcess, DWORD ATimeOut, const TProcessCalls& ACalls) {
+int32_t LibDetail::WaitForProcessResult(HANDLE AProcess, DWORD ATimeOut, const TProcessCalls& ACalls) {
     if (ACalls.Wait(AProcess, ATimeOut) != WAIT_OBJECT_0)
         return STILL_ACTIVE; // timed out, or the wait itself failed: not known to have ended
     DWORD exitCode = 0;

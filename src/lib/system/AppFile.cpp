@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace LibDetail;
+
 namespace {
 
 constexpr wchar_t KUnknownDate[] = L"Ok\u00e4nt";

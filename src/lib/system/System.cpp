@@ -13,7 +13,7 @@
 
 namespace {
 
-// The values the library determines once at start; they go when the library ends.
+// The values the library determines once, when they are first asked for, and keeps to its end.
 struct TStartupValues {
     std::wstring AppFolder;
     std::wstring AppName;
@@ -34,18 +34,22 @@ struct TStartupValues {
     }
 };
 
-const TStartupValues GStartupValues;
+// Read once, by the first caller; never changed afterwards.
+const TStartupValues& StartupValues() {
+    static const TStartupValues values;
+    return values;
+}
 
 } // namespace
 
 const std::wstring& TLib::AppFolder() {
-    return GStartupValues.AppFolder;
+    return StartupValues().AppFolder;
 }
 const std::wstring& TLib::AppName() {
-    return GStartupValues.AppName;
+    return StartupValues().AppName;
 }
 const std::wstring& TLib::CommandInterpreter() {
-    return GStartupValues.CommandInterpreter;
+    return StartupValues().CommandInterpreter;
 }
 
 std::wstring TLib::UserName() {

@@ -42,7 +42,7 @@ const std::vector<std::wstring> KTrickyArguments = {
 
 TEST(CommandQuotingTest, TheSystemsParserGivesEachArgumentBack) {
     for (const std::wstring& argument : KTrickyArguments) {
-        const auto parsed = ParsedBySystem(L"program.exe " + QuoteArgument(argument) + L" next");
+        const auto parsed = ParsedBySystem(L"program.exe " + LibDetail::QuoteArgument(argument) + L" next");
         ASSERT_EQ(parsed.size(), 3u) << testing::PrintToString(argument);
         EXPECT_EQ(parsed[1], argument);
         EXPECT_EQ(parsed[2], L"next");
@@ -50,13 +50,13 @@ TEST(CommandQuotingTest, TheSystemsParserGivesEachArgumentBack) {
 }
 
 TEST(CommandQuotingTest, RandomArguments) {
-    TRandomInput random("QuoteArgument");
+    TRandomInput random("LibDetail::QuoteArgument");
     const std::wstring pool = L"ab \\\"&^%!()<>|\t\u00e5";
     while (random.KeepGoing()) {
         const std::wstring argument = random.TextFrom(pool, 12);
         random.Call(TRandomInput::Show(argument), [&] {
             const auto parsed =
-                ParsedBySystem(L"program.exe " + QuoteArgument(argument) + L" " + QuoteArgument(argument));
+                ParsedBySystem(L"program.exe " + LibDetail::QuoteArgument(argument) + L" " + LibDetail::QuoteArgument(argument));
             ASSERT_EQ(parsed.size(), 3u);
             EXPECT_EQ(parsed[1], argument);
             EXPECT_EQ(parsed[2], argument);
@@ -74,7 +74,7 @@ TEST(CommandQuotingTest, ThroughTheRealCommandInterpreter) {
     ASSERT_FALSE(interpreter.empty());
     for (const std::wstring& argument : KTrickyArguments) {
         DeleteFileW(log.c_str());
-        RunThroughCommandInterpreter(interpreter, {copier, argument, L"second"}, L"", 30000);
+        LibDetail::RunThroughCommandInterpreter(interpreter, {copier, argument, L"second"}, L"", 30000);
         const std::string written = TFileTree::Read(log);
         std::string expected;
         for (const std::wstring& each : {argument, std::wstring(L"second")}) {

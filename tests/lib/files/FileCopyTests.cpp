@@ -240,8 +240,8 @@ TEST_F(FileCopyTest, TheOutsideCopierNeverTakesTheSourceForItsOwnCopy) {
 // no copy: the move keeps its source, the copier is ended with everything it started, and its
 // folder goes.
 TEST_F(FileCopyTest, ACopierThatFailsOrHangsCopiesNothingAndLeavesNothing) {
-    const int32_t timeOut = OutsideCopierTimeOut();
-    OutsideCopierTimeOut() = 3000;
+    const int32_t timeOut = LibDetail::OutsideCopierTimeOut();
+    LibDetail::OutsideCopierTimeOut() = 3000;
     for (const std::wstring mode : {L"fail-sized", L"hang"}) {
         const std::wstring source = Tree.File(L"held.txt", "held content");
         const std::wstring target = Tree.Path(L"moved.txt");
@@ -267,7 +267,7 @@ TEST_F(FileCopyTest, ACopierThatFailsOrHangsCopiesNothingAndLeavesNothing) {
         DeleteFileW(pidFile.c_str());
         DeleteFileW((pidFile + L".log").c_str());
     }
-    OutsideCopierTimeOut() = timeOut;
+    LibDetail::OutsideCopierTimeOut() = timeOut;
 }
 
 // A "cmd.exe" planted first on the search path (here one that ends at once, copying nothing) is

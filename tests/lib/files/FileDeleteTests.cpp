@@ -261,8 +261,8 @@ TEST(ReparsePointTest, OnlyNameSurrogatesAreLinks) {
         WIN32_FIND_DATAW entry{};
         entry.dwFileAttributes = row.Attributes;
         entry.dwReserved0 = row.Tag;
-        EXPECT_EQ(IsLink(entry), row.Link) << row.Kind;
-        EXPECT_EQ(IsLink(row.Attributes, row.Tag), row.Link) << row.Kind;
+        EXPECT_EQ(LibDetail::IsLink(entry), row.Link) << row.Kind;
+        EXPECT_EQ(LibDetail::IsLink(row.Attributes, row.Tag), row.Link) << row.Kind;
     }
 }
 
