@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "base/StartupTrace.h"
+
 #include "HostProcess.h"
 
 #include <windows.h>

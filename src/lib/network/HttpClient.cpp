@@ -1,9 +1,9 @@
 #include "lib/network/HttpClient.h"
 
-#include "base/TextConversion.h"
-
 #include "base/InternetHandle.h"
+#include "base/TextConversion.h"
 #include "lib/network/InternetLimits.h"
+#include "lib/network/InternetQueries.h"
 
 #include <cwchar>
 #include <memory>
@@ -17,18 +17,6 @@ constexpr wchar_t KAgent[] = L"Kestrelgate";
 
 [[noreturn]] void Fail(const std::wstring& AWhat) {
     throw EHTTPError(AWhat + L": " + SystemErrorText(GetLastError()));
-}
-
-std::wstring Header(HINTERNET ARequest, DWORD AQuery) {
-    DWORD size = 0;
-    HttpQueryInfoW(ARequest, AQuery, nullptr, &size, nullptr);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0)
-        return L"";
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    if (!HttpQueryInfoW(ARequest, AQuery, value.data(), &size, nullptr))
-        return L"";
-    value.resize(size / sizeof(wchar_t));
-    return value;
 }
 
 void AppendEncoded(std::string& ABody, const std::wstring& AText) {
@@ -98,17 +86,6 @@ TUrlParts CrackUrl(const std::wstring& AURL) {
             parts.nPort, parts.nScheme == INTERNET_SCHEME_HTTPS};
 }
 
-// Where a Location header leads, seen from the URL that answered with it.
-std::wstring Combined(const std::wstring& ABase, const std::wstring& ALocation) {
-    DWORD size = 0;
-    InternetCombineUrlW(ABase.c_str(), ALocation.c_str(), nullptr, &size, 0);
-    std::wstring combined(size + 1, L'\0');
-    if (!InternetCombineUrlW(ABase.c_str(), ALocation.c_str(), combined.data(), &size, 0))
-        throw EHTTPError(L"Invalid redirect from " + ABase + L" to " + ALocation);
-    combined.resize(size);
-    return combined;
-}
-
 } // namespace
 
 void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, const std::string& ABody,
@@ -145,11 +122,14 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
 
         DWORD status = 0, size = sizeof status;
         HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
-        const std::wstring location = IsRedirect(status) ? Header(request.get(), HTTP_QUERY_LOCATION) : L"";
+        const std::wstring location = IsRedirect(status) ? HeaderText<wchar_t>(request.get(), HTTP_QUERY_LOCATION) : L"";
         if (!location.empty()) {
             if (redirects == KMostRedirects)
                 throw EHTTPError(L"More than " + std::to_wstring(KMostRedirects) + L" redirects from " + AURL);
-            url = Combined(url, location);
+            const std::wstring next = CombinedUrl(url, location);
+            if (next.empty())
+                throw EHTTPError(L"Invalid redirect from " + url + L" to " + location);
+            url = next;
             parts = CrackUrl(url);
             // As browsers do: a form posted and moved (or "see other") is fetched, not posted again.
             if (status == HTTP_STATUS_REDIRECT_METHOD || (verb == L"POST" && status != HTTP_STATUS_REDIRECT_KEEP_VERB &&
@@ -162,14 +142,14 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
         }
         if (status >= 400)
             throw EHTTPError(L"HTTP/1.1 " + std::to_wstring(status) + L" " +
-                             Header(request.get(), HTTP_QUERY_STATUS_TEXT));
+                             HeaderText<wchar_t>(request.get(), HTTP_QUERY_STATUS_TEXT));
         ReadBody(request.get(), url, ATarget);
         return;
     }
 }
 
 void THTTPClient::ReadBody(void* ARequest, const std::wstring& AURL, const TBodyTarget& ATarget) {
-    const std::wstring announced = Header(ARequest, HTTP_QUERY_CONTENT_LENGTH);
+    const std::wstring announced = HeaderText<wchar_t>(ARequest, HTTP_QUERY_CONTENT_LENGTH);
 
     TStream& target = ATarget();
     // Bounded memory whatever the body's size: one block at a time into the target.

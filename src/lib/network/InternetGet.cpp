@@ -1,10 +1,10 @@
 #include "lib/Lib.h"
 
 #include "base/Exception.h"
-#include "base/TextConversion.h"
-
 #include "base/InternetHandle.h"
+#include "base/TextConversion.h"
 #include "lib/network/InternetLimits.h"
+#include "lib/network/InternetQueries.h"
 
 #include <string>
 
@@ -19,28 +19,6 @@ constexpr DWORD KFlags =
 
 [[noreturn]] void CannotOpen(const std::string& AURL) {
     throw Exception(L"Cannot open URL " + FromUtf8(AURL));
-}
-
-std::string HeaderOf(HINTERNET ARequest, DWORD AQuery) {
-    DWORD size = 0;
-    HttpQueryInfoA(ARequest, AQuery, nullptr, &size, nullptr);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0)
-        return "";
-    std::string value(size + 1, '\0');
-    if (!HttpQueryInfoA(ARequest, AQuery, value.data(), &size, nullptr))
-        return "";
-    value.resize(size);
-    return value;
-}
-
-std::string Combined(const std::string& ABase, const std::string& ALocation) {
-    DWORD size = 0;
-    InternetCombineUrlA(ABase.c_str(), ALocation.c_str(), nullptr, &size, 0);
-    std::string combined(size + 1, '\0');
-    if (!InternetCombineUrlA(ABase.c_str(), ALocation.c_str(), combined.data(), &size, 0))
-        return "";
-    combined.resize(size);
-    return combined;
 }
 
 // An HTTP URL is opened through a connection of its own, which is where the silence limit takes
@@ -90,10 +68,10 @@ std::wstring TLib::Get(const std::string& AURL) {
             CannotOpen(AURL);
         DWORD status = 0, size = sizeof status;
         HttpQueryInfoA(url.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
-        const std::string location = IsRedirect(status) ? HeaderOf(url.get(), HTTP_QUERY_LOCATION) : "";
+        const std::string location = IsRedirect(status) ? HeaderText<char>(url.get(), HTTP_QUERY_LOCATION) : "";
         if (location.empty())
             break;
-        current = Combined(current, location);
+        current = CombinedUrl(current, location);
         if (redirects == KMostRedirects || current.empty() || HasControlCharacters(current))
             CannotOpen(AURL);
     }

@@ -1,7 +1,7 @@
 // Arguments for the outside copier reach it unchanged: through the system's own command-line
 // parser, and through the real cmd.exe to a program of ours that writes down what it received.
-#include "lib/files/CommandInterpreter.h"
 #include "lib/Lib.h"
+#include "lib/files/CommandInterpreter.h"
 #include "lib/files/FileTree.h"
 #include "support/RandomInput.h"
 

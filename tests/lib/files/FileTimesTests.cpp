@@ -1,7 +1,7 @@
 // The three time stamps of a file, read and written, also while a second process holds the file.
 #include "base/Locale.h"
-#include "lib/files/FileTree.h"
 #include "lib/Lib.h"
+#include "lib/files/FileTree.h"
 
 #include <gtest/gtest.h>
 
