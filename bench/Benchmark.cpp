@@ -70,8 +70,9 @@ int main() {
     TMainForm form(settings);
     form.FinishStartup();
     const double startup = MillisecondsSinceProcessCreation();
-    std::printf("start-up: process start to the window's start-up finished: %.1f ms (devices: %d, default: %ls)\n", startup,
-                form.DeviceList().Count(), form.DefaultDeviceName().c_str());
+    std::printf(
+        "start-up: process start to the window's start-up finished: %.1f ms (devices: %d, default: %ls)\n",
+        startup, form.DeviceList().Count(), form.DefaultDeviceName().c_str());
 
     std::printf("RefreshDeviceList: median %.1f us over 200 runs\n",
                 MedianMicroseconds(200, [&] { form.RefreshDeviceList(); }));

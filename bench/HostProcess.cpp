@@ -17,7 +17,8 @@ std::string HostStatusFile(const std::string& AExeName) {
         const std::string file = std::string("\\\\?\\unix\\proc\\") + entry.cFileName + "\\status";
         std::ifstream status(file);
         std::string line;
-        if (std::getline(status, line) && line.rfind("Name:", 0) == 0 && line.find(name, 5) != std::string::npos)
+        if (std::getline(status, line) && line.rfind("Name:", 0) == 0 &&
+            line.find(name, 5) != std::string::npos)
             found = file;
     } while (found.empty() && FindNextFileA(find, &entry));
     FindClose(find);

@@ -67,16 +67,17 @@ int WINAPI wWinMain(HINSTANCE AInstance, HINSTANCE, PWSTR ACommandLine, int) {
     windowClass.hInstance = AInstance;
     windowClass.lpszClassName = L"MinimalTray";
     RegisterClassExW(&windowClass);
-    const HWND window = CreateWindowExW(0, L"MinimalTray", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                        AInstance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"MinimalTray", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, AInstance, nullptr);
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
     data.hWnd = window;
     data.uID = 1;
     data.uFlags = NIF_ICON | NIF_MESSAGE;
     data.uCallbackMessage = WM_APP;
-    data.hIcon = static_cast<HICON>(LoadImageW(AInstance, MAKEINTRESOURCEW(IDI_SPEAKER), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    data.hIcon =
+        static_cast<HICON>(LoadImageW(AInstance, MAKEINTRESOURCEW(IDI_SPEAKER), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     Shell_NotifyIconW(NIM_ADD, &data);
     StartupTrace("icon added");
     if (listEndpoints) {

@@ -73,7 +73,8 @@ int wmain(int AArgc, wchar_t** AArgv) {
     // Polled every millisecond, for at most 20 s.
     HWND window = nullptr;
     double readyMs = -1;
-    while (Clock::now() - start < std::chrono::seconds(20) && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+    while (Clock::now() - start < std::chrono::seconds(20) &&
+           WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
         if (!window)
             window = WindowOf(process.dwProcessId, className);
         DWORD_PTR answer = 0;

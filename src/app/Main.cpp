@@ -30,7 +30,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         StartupTrace("main window");
     };
     std::optional<TAboutForm> aboutForm;
-    mainForm.SetAboutFormMaker([&]() -> TAboutForm& { return aboutForm.emplace(settings, RunningExecutablePath()); });
+    mainForm.SetAboutFormMaker(
+        [&]() -> TAboutForm& { return aboutForm.emplace(settings, RunningExecutablePath()); });
     StartupTrace("message loop");
     return application.Run();
 }

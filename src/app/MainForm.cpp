@@ -156,7 +156,9 @@ void TMainForm::BuildFixedMenu() {
 }
 
 void TMainForm::WireEvents() {
-    gboxDevices().OnChanging = [this](int ANewIndex, bool& AAllow) { gboxDevicesChanging(ANewIndex, AAllow); };
+    gboxDevices().OnChanging = [this](int ANewIndex, bool& AAllow) {
+        gboxDevicesChanging(ANewIndex, AAllow);
+    };
     cbStartWithWindows().OnClick = [this] { cbStartWithWindowsClick(); };
     cxImage1().OnClick = [this] { cxImage1Click(); };
     btnAbout().OnClick = [this] { btnAboutClick(); };

@@ -16,10 +16,9 @@
 #include "ui/RadioGroup.h"
 #include "ui/TrayIcon.h"
 
-#include <string>
-
 #include <functional>
 #include <memory>
+#include <string>
 
 class TAboutForm;
 
@@ -55,7 +54,7 @@ public:
     // Runs the rest of start-up, once; later calls do nothing.
     void FinishStartup();
     bool StartupFinished() const noexcept { return FControls != nullptr; }
-    // Raised once, at the end of FinishStartup (the main block creates the About window then).
+    // Raised once, at the end of FinishStartup.
     std::function<void()> OnStartupFinished;
 
     // The About window that actAbout shows; created after this window, which owns it from then

@@ -5,5 +5,6 @@
 #include <windows.h>
 
 std::wstring RunningExecutablePath() {
-    return ReadSystemText([](wchar_t* ABuffer, DWORD ASize) { return GetModuleFileNameW(nullptr, ABuffer, ASize); });
+    return ReadSystemText(
+        [](wchar_t* ABuffer, DWORD ASize) { return GetModuleFileNameW(nullptr, ABuffer, ASize); });
 }

@@ -228,7 +228,8 @@ public:
     static int32_t ProcessCount(const std::wstring& AProcessName);
     // A timer owned by the main form (freed with it) that calls its handler on the GUI thread.
     // Raises when there is no main form.
-    static TTimer& CreateTimer(int32_t AInterval, bool AEnabled, std::function<void(TObject& ASender)> AOnTimerEvent);
+    static TTimer& CreateTimer(int32_t AInterval, bool AEnabled,
+                               std::function<void(TObject& ASender)> AOnTimerEvent);
     // Empties the list; the string list's attached objects go with their lines.
     static void ClearList(TStringList& AList);
     static void ClearList(TList& AList);

@@ -68,7 +68,6 @@ std::wstring Absolute(const std::wstring& APath) {
     return !APath.empty() && APath.front() == L'\\' ? APath : L"\\" + APath;
 }
 
-
 // A record's Id names one key right below the base path: a blank Id would name the base path
 // itself, and one holding a backslash or made of dots alone another key somewhere else.
 void CheckRecordId(const std::wstring& AId) {
@@ -166,12 +165,18 @@ int32_t TP1Registry::SaveKeysFromDataset(TDataSet& ADataset, const TStringList* 
                 continue;
             const std::wstring name = field.FieldName();
             switch (EveryRecordKind(field.DataType())) {
-            case TEveryRecordKind::String: writes.push_back([this, name, v = field.AsString()] { WriteString(name, v); }); break;
-            case TEveryRecordKind::Integer: writes.push_back([this, name, v = field.AsInteger()] { WriteInteger(name, v); }); break;
+            case TEveryRecordKind::String:
+                writes.push_back([this, name, v = field.AsString()] { WriteString(name, v); });
+                break;
+            case TEveryRecordKind::Integer:
+                writes.push_back([this, name, v = field.AsInteger()] { WriteInteger(name, v); });
+                break;
             case TEveryRecordKind::Boolean:
                 writes.push_back([this, name, v = field.AsBoolean() ? 1 : 0] { WriteInteger(name, v); });
                 break;
-            case TEveryRecordKind::Date: writes.push_back([this, name, v = field.AsDateTime()] { WriteDate(name, v); }); break;
+            case TEveryRecordKind::Date:
+                writes.push_back([this, name, v = field.AsDateTime()] { WriteDate(name, v); });
+                break;
             case TEveryRecordKind::AutoInc: AutoIncRefused();
             case TEveryRecordKind::None: break;
             }

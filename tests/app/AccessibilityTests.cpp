@@ -76,22 +76,26 @@ TEST_F(MainFormTest, EveryControlTellsAScreenReaderWhatItIsSaysAndWhetherItIsChe
     const long checked = STATE_SYSTEM_CHECKED, unavailable = STATE_SYSTEM_UNAVAILABLE,
                readOnly = STATE_SYSTEM_READONLY;
     ExpectReadings({
-        {"Start with Windows", form.cbStartWithWindows().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Start with Windows", 0,
-         checked | unavailable},
+        {"Start with Windows", form.cbStartWithWindows().Handle(), ROLE_SYSTEM_CHECKBUTTON,
+         L"Start with Windows", 0, checked | unavailable},
         {"placeholder 1", form.RzCheckBox1().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Register for notifications",
          unavailable | readOnly, checked},
         {"placeholder 2", form.RzCheckBox2().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Disallow changes by others",
          unavailable | readOnly, checked},
-        {"selected device", DeviceButton(form, L"Speakers"), ROLE_SYSTEM_RADIOBUTTON, L"Speakers", checked, 0},
-        {"other device", DeviceButton(form, L"HDMI Output"), ROLE_SYSTEM_RADIOBUTTON, L"HDMI Output", 0, checked},
+        {"selected device", DeviceButton(form, L"Speakers"), ROLE_SYSTEM_RADIOBUTTON, L"Speakers", checked,
+         0},
+        {"other device", DeviceButton(form, L"HDMI Output"), ROLE_SYSTEM_RADIOBUTTON, L"HDMI Output", 0,
+         checked},
         {"devices", form.gboxDevices().Handle(), ROLE_SYSTEM_GROUPING, L"", 0, 0},
         {"settings", form.gboxSettings().Handle(), ROLE_SYSTEM_GROUPING, L"Settings", 0, 0},
-        {"link", form.RzURLLabel1().Handle(), ROLE_SYSTEM_LINK, Settings.MakerWebAddress, STATE_SYSTEM_LINKED, 0},
+        {"link", form.RzURLLabel1().Handle(), ROLE_SYSTEM_LINK, Settings.MakerWebAddress, STATE_SYSTEM_LINKED,
+         0},
         {"donate", form.cxImage1().Handle(), ROLE_SYSTEM_PUSHBUTTON, L"Donate", 0, 0},
         // Windows of system classes, which Wine's layer knows only as "client".
-        {"About button", form.btnAbout().Handle(), ROLE_SYSTEM_PUSHBUTTON, L"About", STATE_SYSTEM_FOCUSABLE, 0},
-        {"label with a hint", form.RzLabel1().Handle(), ROLE_SYSTEM_STATICTEXT, L"Premium and coming functions", 0,
+        {"About button", form.btnAbout().Handle(), ROLE_SYSTEM_PUSHBUTTON, L"About", STATE_SYSTEM_FOCUSABLE,
          0},
+        {"label with a hint", form.RzLabel1().Handle(), ROLE_SYSTEM_STATICTEXT,
+         L"Premium and coming functions", 0, 0},
     });
 
     // After a change: the box checked, another device selected (the group refilled).
@@ -99,9 +103,10 @@ TEST_F(MainFormTest, EveryControlTellsAScreenReaderWhatItIsSaysAndWhetherItIsChe
     form.cbStartWithWindows().SetChecked(true);
     form.gboxDevices().ClickItem(form.gboxDevices().Items().IndexOf(L"HDMI Output"));
     ExpectReadings({
-        {"Start with Windows", form.cbStartWithWindows().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Start with Windows",
+        {"Start with Windows", form.cbStartWithWindows().Handle(), ROLE_SYSTEM_CHECKBUTTON,
+         L"Start with Windows", checked, 0},
+        {"selected device", DeviceButton(form, L"HDMI Output"), ROLE_SYSTEM_RADIOBUTTON, L"HDMI Output",
          checked, 0},
-        {"selected device", DeviceButton(form, L"HDMI Output"), ROLE_SYSTEM_RADIOBUTTON, L"HDMI Output", checked, 0},
         {"other device", DeviceButton(form, L"Speakers"), ROLE_SYSTEM_RADIOBUTTON, L"Speakers", 0, checked},
     });
     form.cbStartWithWindows().SetChecked(false);

@@ -129,7 +129,8 @@ TEST_F(MainFormTest, ACutDeviceNameIsWholeInItsHint) {
     Audio.Endpoints.push_back({longName, L"{long}"});
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND cut = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", longName.c_str());
+    const HWND cut =
+        FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", longName.c_str());
     const HWND whole = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", L"Speakers");
     ASSERT_TRUE(cut);
     ASSERT_TRUE(whole);
@@ -155,11 +156,11 @@ TEST_F(MainFormTest, AHintHidesNoControl) {
         reinterpret_cast<LPARAM>(&leaves));
     RECT client{};
     GetClientRect(form.Handle(), &client);
-    for (const TControl* control : {static_cast<const TControl*>(&form.cbStartWithWindows()),
-                                    static_cast<const TControl*>(&form.RzLabel1()),
-                                    static_cast<const TControl*>(&form.RzCheckBox1()),
-                                    static_cast<const TControl*>(&form.RzCheckBox2()),
-                                    static_cast<const TControl*>(&form.cxImage1())}) {
+    for (const TControl* control :
+         {static_cast<const TControl*>(&form.cbStartWithWindows()),
+          static_cast<const TControl*>(&form.RzLabel1()), static_cast<const TControl*>(&form.RzCheckBox1()),
+          static_cast<const TControl*>(&form.RzCheckBox2()),
+          static_cast<const TControl*>(&form.cxImage1())}) {
         form.Hints().Show(control->Handle());
         ASSERT_EQ(form.Hints().Showing(), control->Handle());
         const RECT hint = InForm(form.Hints().Handle(), form.Handle());

@@ -188,7 +188,8 @@ TEST_F(MainFormTest, ADisabledRadioGroupStartsNoSwitch) {
 TEST_F(MainFormTest, ARealButtonClickReachesTheSwitch) {
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND button = FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
+    const HWND button =
+        FindWindowExW(form.gboxDevices().Handle(), nullptr, L"TonelatchToggle", L"HDMI Output");
     ASSERT_TRUE(button);
 
     SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));

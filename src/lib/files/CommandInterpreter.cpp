@@ -92,8 +92,8 @@ std::wstring LibDetail::LiteralForCmd(const std::wstring& ACommandLine) {
 }
 
 int32_t LibDetail::RunThroughCommandInterpreter(const std::wstring& AInterpreter,
-                                     const std::vector<std::wstring>& AArguments,
-                                     const std::wstring& AWorkFolder, int32_t ATimeOut) {
+                                                const std::vector<std::wstring>& AArguments,
+                                                const std::wstring& AWorkFolder, int32_t ATimeOut) {
     if (AArguments.empty())
         return 0;
     std::wstring command, arguments;

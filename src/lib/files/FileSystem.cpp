@@ -10,7 +10,7 @@
 using namespace LibDetail;
 
 bool LibDetail::ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
-                  const std::function<bool(const WIN32_FIND_DATAW&)>& AVisit) {
+                             const std::function<bool(const WIN32_FIND_DATAW&)>& AVisit) {
     WIN32_FIND_DATAW entry{};
     const TFindHandle find(FindFirstFileExW(APattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
@@ -29,8 +29,9 @@ bool LibDetail::ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
 }
 
 std::wstring LibDetail::ExpandedPath(const std::wstring& APath) {
-    const std::wstring full = ReadSystemText(
-        [&](wchar_t* ABuffer, DWORD ASize) { return GetFullPathNameW(APath.c_str(), ASize, ABuffer, nullptr); });
+    const std::wstring full = ReadSystemText([&](wchar_t* ABuffer, DWORD ASize) {
+        return GetFullPathNameW(APath.c_str(), ASize, ABuffer, nullptr);
+    });
     return full.empty() ? APath : full;
 }
 

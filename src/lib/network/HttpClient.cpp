@@ -106,12 +106,12 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
             Fail(L"Cannot connect to " + parts.Host);
         LimitSilence(connection.get());
         // Always from the network, and a large body is not copied into the cache.
-        DWORD flags =
-            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
+        DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
+                      INTERNET_FLAG_NO_AUTO_REDIRECT;
         if (parts.Secure)
             flags |= INTERNET_FLAG_SECURE;
-        const TInternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), parts.Path.c_str(), nullptr,
-                                                       nullptr, nullptr, flags, 0));
+        const TInternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), parts.Path.c_str(),
+                                                       nullptr, nullptr, nullptr, flags, 0));
         if (!request)
             Fail(L"Cannot open a request for " + url);
         LimitSilence(request.get());
@@ -121,19 +121,22 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
             Fail(L"No answer from " + url);
 
         DWORD status = 0, size = sizeof status;
-        HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
-        const std::wstring location = IsRedirect(status) ? HeaderText<wchar_t>(request.get(), HTTP_QUERY_LOCATION) : L"";
+        HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                       nullptr);
+        const std::wstring location =
+            IsRedirect(status) ? HeaderText<wchar_t>(request.get(), HTTP_QUERY_LOCATION) : L"";
         if (!location.empty()) {
             if (redirects == KMostRedirects)
-                throw EHTTPError(L"More than " + std::to_wstring(KMostRedirects) + L" redirects from " + AURL);
+                throw EHTTPError(L"More than " + std::to_wstring(KMostRedirects) + L" redirects from " +
+                                 AURL);
             const std::wstring next = CombinedUrl(url, location);
             if (next.empty())
                 throw EHTTPError(L"Invalid redirect from " + url + L" to " + location);
             url = next;
             parts = CrackUrl(url);
             // As browsers do: a form posted and moved (or "see other") is fetched, not posted again.
-            if (status == HTTP_STATUS_REDIRECT_METHOD || (verb == L"POST" && status != HTTP_STATUS_REDIRECT_KEEP_VERB &&
-                                                           status != 308)) {
+            if (status == HTTP_STATUS_REDIRECT_METHOD ||
+                (verb == L"POST" && status != HTTP_STATUS_REDIRECT_KEEP_VERB && status != 308)) {
                 verb = L"GET";
                 body.clear();
                 headers.clear();
@@ -163,7 +166,8 @@ void THTTPClient::ReadBody(void* ARequest, const std::wstring& AURL, const TBody
         if (read == 0)
             break;
         if (FBodyLimit != 0 && received + read > FBodyLimit)
-            throw EHTTPError(L"The body of " + AURL + L" is larger than " + std::to_wstring(FBodyLimit) + L" bytes");
+            throw EHTTPError(L"The body of " + AURL + L" is larger than " + std::to_wstring(FBodyLimit) +
+                             L" bytes");
         target.Write(block.get(), read);
         received += read;
         if (FOnWork)

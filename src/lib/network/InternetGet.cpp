@@ -14,8 +14,8 @@ namespace {
 
 // As the HTTP client: always from the network, nothing written into the cache, no dialogs, and
 // redirects followed here, a bounded number of times.
-constexpr DWORD KFlags =
-    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
+constexpr DWORD KFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
+                         INTERNET_FLAG_NO_AUTO_REDIRECT;
 
 [[noreturn]] void CannotOpen(const std::string& AURL) {
     throw Exception(L"Cannot open URL " + FromUtf8(AURL));
@@ -68,7 +68,8 @@ std::wstring TLib::Get(const std::string& AURL) {
             CannotOpen(AURL);
         DWORD status = 0, size = sizeof status;
         HttpQueryInfoA(url.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
-        const std::string location = IsRedirect(status) ? HeaderText<char>(url.get(), HTTP_QUERY_LOCATION) : "";
+        const std::string location =
+            IsRedirect(status) ? HeaderText<char>(url.get(), HTTP_QUERY_LOCATION) : "";
         if (location.empty())
             break;
         current = CombinedUrl(current, location);

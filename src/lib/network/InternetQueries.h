@@ -32,7 +32,8 @@ template <typename TChar> std::basic_string<TChar> HeaderText(HINTERNET ARequest
 // Where a Location header leads, seen from the URL that answered with it; "" when the two do not
 // combine.
 template <typename TChar>
-std::basic_string<TChar> CombinedUrl(const std::basic_string<TChar>& ABase, const std::basic_string<TChar>& ALocation) {
+std::basic_string<TChar> CombinedUrl(const std::basic_string<TChar>& ABase,
+                                     const std::basic_string<TChar>& ALocation) {
     const auto combine = [&](TChar* ABuffer, DWORD* ASize) {
         if constexpr (std::is_same_v<TChar, wchar_t>)
             return InternetCombineUrlW(ABase.c_str(), ALocation.c_str(), ABuffer, ASize, 0);

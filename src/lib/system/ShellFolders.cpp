@@ -83,8 +83,8 @@ std::wstring TLib::ProgDir() {
 
 int32_t TLib::GetDrives(TStringList* ADrives, TDriveTypes ADriveTypes) {
     // The roots come as "C:\\", "D:\\", ... each ended by a NUL, the list by a second one.
-    const std::wstring roots =
-        ReadSystemText([](wchar_t* ABuffer, DWORD ASize) { return GetLogicalDriveStringsW(ASize, ABuffer); }, 1000);
+    const std::wstring roots = ReadSystemText(
+        [](wchar_t* ABuffer, DWORD ASize) { return GetLogicalDriveStringsW(ASize, ABuffer); }, 1000);
     int32_t count = 0;
     for (size_t start = 0; start < roots.size();) {
         size_t end = roots.find(L'\0', start);

@@ -30,7 +30,8 @@ struct TStartupValues {
 
     static std::wstring EnvironmentVariable(const wchar_t* AName) {
         return ReadSystemText(
-            [&](wchar_t* ABuffer, DWORD ASize) { return GetEnvironmentVariableW(AName, ABuffer, ASize); }, 64);
+            [&](wchar_t* ABuffer, DWORD ASize) { return GetEnvironmentVariableW(AName, ABuffer, ASize); },
+            64);
     }
 };
 

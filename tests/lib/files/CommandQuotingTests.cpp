@@ -55,8 +55,8 @@ TEST(CommandQuotingTest, RandomArguments) {
     while (random.KeepGoing()) {
         const std::wstring argument = random.TextFrom(pool, 12);
         random.Call(TRandomInput::Show(argument), [&] {
-            const auto parsed =
-                ParsedBySystem(L"program.exe " + LibDetail::QuoteArgument(argument) + L" " + LibDetail::QuoteArgument(argument));
+            const auto parsed = ParsedBySystem(L"program.exe " + LibDetail::QuoteArgument(argument) + L" " +
+                                               LibDetail::QuoteArgument(argument));
             ASSERT_EQ(parsed.size(), 3u);
             EXPECT_EQ(parsed[1], argument);
             EXPECT_EQ(parsed[2], argument);
