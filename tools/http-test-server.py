@@ -22,6 +22,8 @@ Misbehaving the way real servers do (every wait ends by itself, at the latest af
     /headers         the request's header lines, one per line
     /chunked         a whole chunked body, "chunk one, chunk two"
     /endless         a body without a length that never ends (until the client goes)
+    /extra           announces 5 bytes, sends "helloEXTRA-BYTES" and closes the connection
+    /cookie          sets a lasting cookie with Expires, and a session cookie
 """
 import hashlib
 import http.server
@@ -150,6 +152,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
+        elif url.path == "/extra":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", "5")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"helloEXTRA-BYTES")
+            self.wfile.flush()
+            self.close_connection = True
+        elif url.path == "/cookie":
+            self.send_response(200)
+            self.send_header("Set-Cookie", "lasting=kept; Expires=Wed, 01 Jan 2031 00:00:00 GMT; Path=/")
+            self.send_header("Set-Cookie", "session=yes; Path=/")
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", "6")
+            self.end_headers()
+            self.wfile.write(b"cookie")
         elif url.path == "/random":
             seed = int(urllib.parse.parse_qs(url.query).get("seed", ["0"])[0])
             rng = random.Random(seed)
@@ -164,7 +183,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(length)
         path = urllib.parse.urlsplit(self.path).path
-        if path in ("/silent", "/headers", "/endless", "/loop"):
+        if path in ("/silent", "/headers", "/endless", "/loop", "/extra", "/cookie"):
             self.do_GET()
             return
         if path != "/form":

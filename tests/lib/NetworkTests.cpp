@@ -154,6 +154,35 @@ TEST_F(NetworkTest, ADroppedConnectionIsAnErrorAndKeepsWhatArrived) {
     EXPECT_EQ(ReadTarget().size(), size);
 }
 
+// A server that sends bytes past the length it announced: every reader takes the announced five
+// and succeeds, as the system's own reader would on Windows.
+TEST_F(NetworkTest, BytesPastTheAnnouncedLengthAreNoPartOfTheBody) {
+    const std::wstring url = Base + L"/extra";
+    EXPECT_EQ(TLib::Get(ToUtf8(url)), L"hello");
+    EXPECT_EQ(TLib::GetAsString(url), L"hello\r\n");
+    TStringList answer;
+    EXPECT_TRUE(TLib::HTTPPost(url, TStringList(), answer));
+    EXPECT_EQ(answer.Text(), L"hello\r\n");
+    const TMessageRecorder messages;
+    EXPECT_EQ(TLib::DownloadFile(url, Target, nullptr), 5u);
+    EXPECT_EQ(messages.Count(), 0);
+    EXPECT_EQ(ReadTarget(), "hello");
+}
+
+// The library sends no cookie and keeps none, neither a lasting one in the user's profile nor one
+// for the session, on either path.
+TEST_F(NetworkTest, ACookieOfTheServerIsNeitherKeptNorSent) {
+    const std::wstring url = Base + L"/cookie";
+    EXPECT_EQ(TLib::GetAsString(url), L"cookie\r\n");
+    EXPECT_EQ(TLib::Get(ToUtf8(url)), L"cookie");
+    TStringList answer;
+    EXPECT_TRUE(TLib::HTTPPost(url, TStringList(), answer));
+    DWORD size = 0;
+    EXPECT_FALSE(InternetGetCookieW(url.c_str(), nullptr, nullptr, &size)) << "a cookie was kept";
+    const std::wstring headers = TLib::Get(ToUtf8(Base + L"/headers"));
+    EXPECT_EQ(headers.find(L"Cookie"), std::wstring::npos) << ToUtf8(headers);
+}
+
 TEST_F(NetworkTest, WithoutAProgressProcedureNothingIsReported) {
     int earlierCalls = 0;
     TLib::DownloadFile(Base + L"/text", Target,

@@ -5,6 +5,7 @@
 #include "lib/network/InternetLimits.h"
 #include "lib/network/InternetQueries.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 #include <vector>
@@ -105,9 +106,10 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
         if (!connection)
             Fail(L"Cannot connect to " + parts.Host);
         LimitSilence(connection.get());
-        // Always from the network, and a large body is not copied into the cache.
+        // Always from the network, a large body is not copied into the cache, and no cookie is
+        // sent or kept: the library keeps nothing of a server's in the user's profile.
         DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
-                      INTERNET_FLAG_NO_AUTO_REDIRECT;
+                      INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES;
         if (parts.Secure)
             flags |= INTERNET_FLAG_SECURE;
         const TInternetHandle request(HttpOpenRequestW(connection.get(), verb.c_str(), parts.Path.c_str(),
@@ -152,19 +154,23 @@ void THTTPClient::Request(const std::wstring& AVerb, const std::wstring& AURL, c
 }
 
 void THTTPClient::ReadBody(void* ARequest, const std::wstring& AURL, const TBodyTarget& ATarget) {
-    const std::wstring announced = HeaderText<wchar_t>(ARequest, HTTP_QUERY_CONTENT_LENGTH);
+    const std::optional<uint64_t> announced = AnnouncedLength(ARequest);
 
     TStream& target = ATarget();
     // Bounded memory whatever the body's size: one block at a time into the target.
     constexpr DWORD KBlock = 256u << 10;
     const auto block = std::make_unique<char[]>(KBlock);
     uint64_t received = 0;
-    for (;;) {
+    // An announced length ends the body there, whatever the server sends after it.
+    while (!announced || received < *announced) {
+        const DWORD wanted =
+            announced ? static_cast<DWORD>(std::min<uint64_t>(KBlock, *announced - received)) : KBlock;
         DWORD read = 0;
-        if (!InternetReadFile(ARequest, block.get(), KBlock, &read))
+        if (!InternetReadFile(ARequest, block.get(), wanted, &read))
             Fail(L"The connection ended during the transfer of " + AURL);
         if (read == 0)
             break;
+        read = std::min(read, wanted);
         if (FBodyLimit != 0 && received + read > FBodyLimit)
             throw EHTTPError(L"The body of " + AURL + L" is larger than " + std::to_wstring(FBodyLimit) +
                              L" bytes");
@@ -173,7 +179,7 @@ void THTTPClient::ReadBody(void* ARequest, const std::wstring& AURL, const TBody
         if (FOnWork)
             FOnWork(received);
     }
-    if (!announced.empty() && std::wcstoull(announced.c_str(), nullptr, 10) != received)
-        throw EHTTPError(L"The connection ended after " + std::to_wstring(received) + L" of " + announced +
-                         L" bytes of " + AURL);
+    if (announced && *announced != received)
+        throw EHTTPError(L"The connection ended after " + std::to_wstring(received) + L" of " +
+                         std::to_wstring(*announced) + L" bytes of " + AURL);
 }

@@ -6,16 +6,17 @@
 #include "lib/network/InternetLimits.h"
 #include "lib/network/InternetQueries.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace LibDetail;
 
 namespace {
 
-// As the HTTP client: always from the network, nothing written into the cache, no dialogs, and
-// redirects followed here, a bounded number of times.
+// As the HTTP client: always from the network, nothing written into the cache, no cookies, no
+// dialogs, and redirects followed here, a bounded number of times.
 constexpr DWORD KFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
-                         INTERNET_FLAG_NO_AUTO_REDIRECT;
+                         INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES;
 
 [[noreturn]] void CannotOpen(const std::string& AURL) {
     throw Exception(L"Cannot open URL " + FromUtf8(AURL));
@@ -76,11 +77,18 @@ std::wstring TLib::Get(const std::string& AURL) {
         if (redirects == KMostRedirects || current.empty() || HasControlCharacters(current))
             CannotOpen(AURL);
     }
-    // A read that fails ends the body early; a body beyond the limit for memory fails the call.
+    // A read that fails ends the body early, and so does its announced length (bytes a server
+    // sends past it are no part of it); a body beyond the limit for memory fails the call.
+    const std::optional<uint64_t> announced = AnnouncedLength(url.get());
     std::string body;
     char block[1024];
-    DWORD read = 0;
-    while (InternetReadFile(url.get(), block, sizeof block, &read) && read > 0) {
+    while (!announced || body.size() < *announced) {
+        const DWORD wanted = announced ? static_cast<DWORD>(std::min<uint64_t>(sizeof block, *announced - body.size()))
+                                       : static_cast<DWORD>(sizeof block);
+        DWORD read = 0;
+        if (!InternetReadFile(url.get(), block, wanted, &read) || read == 0)
+            break;
+        read = std::min(read, wanted);
         if (body.size() + read > InternetBodyLimit())
             CannotOpen(AURL);
         body.append(block, read);

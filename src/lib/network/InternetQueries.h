@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -27,6 +29,24 @@ template <typename TChar> std::basic_string<TChar> HeaderText(HINTERNET ARequest
         return {};
     value.resize(size / sizeof(TChar));
     return value;
+}
+
+// The body's length as the answer announces it: what a reader takes and no more, since a server
+// may send bytes past it that the system hands over all the same. None for an answer without a
+// plain decimal Content-Length, or one sent in chunks (whose own framing ends the body).
+inline std::optional<uint64_t> AnnouncedLength(HINTERNET ARequest) {
+    if (!HeaderText<wchar_t>(ARequest, HTTP_QUERY_TRANSFER_ENCODING).empty())
+        return std::nullopt;
+    const std::wstring text = HeaderText<wchar_t>(ARequest, HTTP_QUERY_CONTENT_LENGTH);
+    if (text.empty() || text.size() > 19)
+        return std::nullopt;
+    uint64_t length = 0;
+    for (const wchar_t digit : text) {
+        if (digit < L'0' || digit > L'9')
+            return std::nullopt;
+        length = length * 10 + static_cast<uint64_t>(digit - L'0');
+    }
+    return length;
 }
 
 // Where a Location header leads, seen from the URL that answered with it; "" when the two do not
