@@ -45,13 +45,14 @@ TP1Registry::TP1Registry(HKEY ARootKey, TP1SettingsState AState)
     : TP1Registry(ARootKey, L"\\Software", AState) {}
 
 TP1Registry::TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState)
-    : FRegistry(std::make_unique<TRegistry>()), FState(AState), FPath(APath) {
+    : FRegistry(std::make_unique<TRegistry>()), FState(AState), FPath(APath), FAccess(TRegistry::KFullAccess) {
     FRegistry->SetRootKey(ARootKey);
     Open(); // a missing or inaccessible base path is not an error here
 }
 
 TP1Registry::TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState, TReadRightsOnly)
-    : FRegistry(std::make_unique<TRegistry>(HKEY_CURRENT_USER, KEY_READ)), FState(AState), FPath(APath) {
+    : FRegistry(std::make_unique<TRegistry>(HKEY_CURRENT_USER, KEY_READ)), FState(AState), FPath(APath),
+      FAccess(KEY_READ) {
     FRegistry->SetRootKey(ARootKey);
     Open();
 }
@@ -65,6 +66,10 @@ void TP1Registry::SetState(TP1SettingsState AState) {
 }
 
 bool TP1Registry::Open() {
+    // A store that reads asks for read rights alone, which a key the user may only read grants.
+    const REGSAM access = FState == lrsRead ? static_cast<REGSAM>(KEY_READ) : FAccess;
+    if (FRegistry->Access() != access)
+        FRegistry->SetAccess(access);
     switch (FState) {
     case lrsAuto: return OpenKey(FPath, true) || OpenKey(FPath, false);
     case lrsReadWrite: return OpenKey(FPath, true);
@@ -97,11 +102,17 @@ void TP1Registry::WriteSections(const TStringList& ASectionList) {
     }
 }
 
+// A store whose current key is a root key (a blank base path) stands for all of it: it deletes
+// nothing that is not named, as the file functions never empty a volume's root.
 bool TP1Registry::DeleteKey(const std::wstring& AKeyName) {
+    if (TextRules::IsBlank(AKeyName) && FRegistry->AtRoot())
+        return false;
     return FRegistry->DeleteKey(AKeyName);
 }
 
 bool TP1Registry::DeleteKeys() {
+    if (FRegistry->AtRoot())
+        return false;
     TStringList names;
     ReadSections(names);
     bool result = true;
@@ -131,6 +142,8 @@ bool TP1Registry::DeleteValue(const std::wstring& AValueName) {
 }
 
 bool TP1Registry::DeleteValues() {
+    if (FRegistry->AtRoot())
+        return false;
     TStringList names;
     ReadSectionValues(names);
     bool result = true;

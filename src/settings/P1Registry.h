@@ -100,4 +100,5 @@ private:
     std::unique_ptr<TRegistry> FRegistry;
     TP1SettingsState FState;
     std::wstring FPath;
+    REGSAM FAccess; // the rights of every mode but lrsRead, which reads with read rights alone
 };

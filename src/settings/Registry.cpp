@@ -1,26 +1,90 @@
 #include "settings/Registry.h"
 
+#include "base/Exception.h"
+
 namespace {
 
-bool DeleteTree(HKEY AParent, const std::wstring& AName) {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExW(AParent, AName.c_str(), 0, TRegistry::KFullAccess, &raw) != ERROR_SUCCESS)
-        return false;
-    {
-        const TRegistryKey key(raw);
-        std::vector<std::wstring> children;
-        wchar_t name[256];
-        for (DWORD i = 0;; ++i) {
-            DWORD length = 256;
-            if (RegEnumKeyExW(raw, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            children.emplace_back(name, length);
+// The names of a key's subkeys or values, in the system's order. Buffers are sized from what the
+// key says of its longest name, and grow when a name written meanwhile is longer still: no name is
+// ever cut or passed over. Any other failure of the listing raises.
+template <typename TEnumerate>
+std::vector<std::wstring> ListNames(HKEY AKey, bool ASubkeys, TEnumerate AEnumerate) {
+    DWORD longestKey = 0, longestValue = 0;
+    if (RegQueryInfoKeyW(AKey, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
+                         &longestValue, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        throw ERegistryException(L"Failed to list the names of a key");
+    std::wstring name((ASubkeys ? longestKey : longestValue) + 1, L'\0');
+    std::vector<std::wstring> names;
+    for (DWORD i = 0;;) {
+        DWORD length = static_cast<DWORD>(name.size());
+        const LSTATUS status = AEnumerate(i, name.data(), &length);
+        if (status == ERROR_NO_MORE_ITEMS)
+            return names;
+        if (status == ERROR_MORE_DATA && name.size() < 0x10000) {
+            name.resize(name.size() * 2);
+            continue;
         }
-        // Depth first, from the last subkey to the first.
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            DeleteTree(raw, *child);
+        if (status != ERROR_SUCCESS)
+            throw ERegistryException(L"Failed to list the names of a key (error " + std::to_wstring(status) +
+                                     L")");
+        names.emplace_back(name.data(), length);
+        ++i;
     }
-    return RegDeleteKeyW(AParent, AName.c_str()) == ERROR_SUCCESS;
+}
+
+std::vector<std::wstring> SubkeyNames(HKEY AKey) {
+    return ListNames(AKey, true, [&](DWORD AIndex, wchar_t* AName, DWORD* ALength) {
+        return RegEnumKeyExW(AKey, AIndex, AName, ALength, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+std::vector<std::wstring> ValueNamesOf(HKEY AKey) {
+    return ListNames(AKey, false, [&](DWORD AIndex, wchar_t* AName, DWORD* ALength) {
+        return RegEnumValueW(AKey, AIndex, AName, ALength, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+// Deletes the key and everything below it, depth first, the subkeys of each level from the last
+// to the first. The levels are kept on a list of our own, each with its key open, so a chain of
+// any depth costs no stack and every key is listed once. A subkey that cannot be opened or
+// deleted stays (and so does every key above it); the rest goes.
+bool DeleteTree(HKEY AParent, const std::wstring& AName) {
+    struct TLevel {
+        TRegistryKey Key;
+        std::wstring Name;
+        std::vector<std::wstring> Subkeys;
+    };
+    std::vector<TLevel> levels;
+    const auto enter = [&](HKEY AFrom, const std::wstring& AKeyName) {
+        HKEY raw = nullptr;
+        if (RegOpenKeyExW(AFrom, AKeyName.c_str(), 0, TRegistry::KFullAccess, &raw) != ERROR_SUCCESS)
+            return false;
+        TLevel level{TRegistryKey(raw), AKeyName, {}};
+        try {
+            level.Subkeys = SubkeyNames(raw);
+        } catch (const ERegistryException&) {
+            // Listed as far as it goes: the key itself then stays.
+        }
+        levels.push_back(std::move(level));
+        return true;
+    };
+    if (!enter(AParent, AName))
+        return false;
+    bool deleted = false;
+    while (!levels.empty()) {
+        TLevel& level = levels.back();
+        if (!level.Subkeys.empty()) {
+            const std::wstring subkey = std::move(level.Subkeys.back());
+            level.Subkeys.pop_back();
+            enter(level.Key.get(), subkey);
+            continue;
+        }
+        const std::wstring name = std::move(level.Name);
+        levels.pop_back();
+        const HKEY parent = levels.empty() ? AParent : levels.back().Key.get();
+        deleted = RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS;
+    }
+    return deleted;
 }
 
 // The system reads names only up to a NUL, so a name holding one would reach another key or value.
@@ -42,6 +106,15 @@ std::wstring JoinPath(const std::wstring& ACurrent, const std::wstring& ARelativ
 void TRegistry::SetRootKey(HKEY ARootKey) {
     CloseKey();
     FRootKey = ARootKey;
+}
+
+void TRegistry::SetAccess(REGSAM AAccess) {
+    CloseKey();
+    FAccess = AAccess;
+}
+
+bool TRegistry::AtRoot() const {
+    return FCurrentPath.find_first_not_of(L'\\') == std::wstring::npos;
 }
 
 HKEY TRegistry::Base(const std::wstring& AKeyPath, std::wstring& ARelative) const {
@@ -116,33 +189,11 @@ bool TRegistry::DeleteKey(const std::wstring& AKeyPath) const {
 }
 
 std::vector<std::wstring> TRegistry::KeyNames() const {
-    std::vector<std::wstring> names;
-    if (!FCurrentKey)
-        return names;
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        if (RegEnumKeyExW(FCurrentKey.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, length);
-    }
-    return names;
+    return FCurrentKey ? SubkeyNames(FCurrentKey.get()) : std::vector<std::wstring>{};
 }
 
 std::vector<std::wstring> TRegistry::ValueNames() const {
-    std::vector<std::wstring> names;
-    if (!FCurrentKey)
-        return names;
-    std::wstring name(16384, L'\0');
-    for (DWORD i = 0;; ++i) {
-        DWORD length = static_cast<DWORD>(name.size());
-        if (RegEnumValueW(FCurrentKey.get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        names.emplace_back(name.data(), length);
-    }
-    return names;
+    return FCurrentKey ? ValueNamesOf(FCurrentKey.get()) : std::vector<std::wstring>{};
 }
 
 bool TRegistry::ValueInfo(const std::wstring& AName, DWORD& AType, DWORD& ASize) const {

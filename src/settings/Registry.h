@@ -19,7 +19,13 @@ public:
 
     HKEY RootKey() const noexcept { return FRootKey; }
     void SetRootKey(HKEY ARootKey);
+    // The rights keys are opened with from now on; closes the current key.
+    void SetAccess(REGSAM AAccess);
+    REGSAM Access() const noexcept { return FAccess; }
     HKEY CurrentKey() const noexcept { return FCurrentKey.get(); }
+    // Whether what the store acts on is the root key itself: no key open, or one opened with a
+    // blank path.
+    bool AtRoot() const;
     // Without a leading backslash; empty when no key is open.
     const std::wstring& CurrentPath() const noexcept { return FCurrentPath; }
 
@@ -34,6 +40,7 @@ public:
     // Deletes the key and everything below it, depth first; true when the key itself went.
     bool DeleteKey(const std::wstring& AKeyPath) const;
 
+    // Every name, however long; raises ERegistryException when the listing fails part way.
     std::vector<std::wstring> KeyNames() const;
     std::vector<std::wstring> ValueNames() const;
 

@@ -1,7 +1,10 @@
 // The store under data and names it did not write: odd sizes, embedded NULs, failures part way.
 #include "RegistryTestKey.h"
 
+#include "base/DataSet.h"
 #include "base/Exception.h"
+#include "base/Field.h"
+#include "base/StringList.h"
 #include "settings/P1Registry.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,10 @@
 #include <vector>
 
 namespace {
+
+std::wstring NamePart(const std::wstring& APath) {
+    return APath.substr(APath.find_last_of(L'\\') + 1);
+}
 
 // Stores raw bytes of any type and size under the test key, as another program might.
 void PutRaw(const TRegistryTestKey& AKey, const std::wstring& AName, DWORD AType,
@@ -134,6 +141,102 @@ TEST_F(RegistryBoundsTest, AKeyThatCannotBeCreatedIsReportedByName) {
     EXPECT_TRUE(Key.Exists(L"fine"));
     EXPECT_FALSE(Key.Exists(L"bad"));
     EXPECT_FALSE(Key.Exists(L"never"));
+}
+
+// A store whose current key is a root key stands for the whole of it: it deletes no unnamed key and
+// no value. The root here is a scratch key handed to the store as its root, with a blank base
+// path and with "\\" alone, so a fault could only reach the scratch key.
+TEST(RegistryRootTest, AStoreAtItsRootKeyDeletesNothingUnnamed) {
+    TRegistryTestKey key(L"root");
+    HKEY root = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &root, nullptr),
+              ERROR_SUCCESS);
+    const TRegistryKey rootKey(root);
+    ASSERT_EQ(RegSetKeyValueW(root, L"kept", L"value", REG_SZ, L"x", 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(root, L"own", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"y"), 4), ERROR_SUCCESS);
+    for (const wchar_t* base : {L"", L"\\"}) {
+        TP1Registry store(root, base, lrsAuto);
+        EXPECT_FALSE(store.DeleteKeys()) << testing::PrintToString(std::wstring(base));
+        EXPECT_FALSE(store.DeleteValues());
+        EXPECT_FALSE(store.DeleteKey(L""));
+        EXPECT_FALSE(store.DeleteKey(L"\\"));
+        EXPECT_TRUE(key.Exists(L"kept"));
+        EXPECT_EQ(key.Query(L"own"), L"REG_SZ y");
+    }
+    TP1Registry named(root, L"", lrsAuto);
+    EXPECT_TRUE(named.DeleteKey(L"kept")) << "a key named by the caller still goes";
+    EXPECT_FALSE(key.Exists(L"kept"));
+    TP1Registry below(HKEY_CURRENT_USER, key.Absolute(), lrsAuto);
+    EXPECT_TRUE(below.DeleteValues()) << "a store below the root empties its own key";
+    EXPECT_EQ(key.Query(L"own"), L"");
+}
+
+// Wine takes key names longer than Windows' 255 characters: every listing gives them whole, and
+// no later name is lost behind one.
+TEST(RegistryLongNameTest, KeysWithNamesPastTheUsualLimitAreListedLoadedAndDeleted) {
+    TRegistryTestKey key(L"long-names");
+    const std::wstring longName(256, L'k');
+    std::vector<std::wstring> names{L"first", longName, L"last"};
+    for (const std::wstring& name : names) {
+        const std::wstring path = key.Path() + L"\\" + name;
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), L"Name", REG_SZ, name.c_str(),
+                                  static_cast<DWORD>((name.size() + 1) * 2)),
+                  ERROR_SUCCESS)
+            << "this system refuses a name of " << name.size();
+    }
+    const std::wstring longValue(16383, L'v'); // the longest value name either system takes
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.Path().c_str(), longValue.c_str(), REG_DWORD, "\1\0\0\0", 4),
+              ERROR_SUCCESS);
+
+    TP1Registry store(HKEY_CURRENT_USER, key.Absolute(), lrsAuto);
+    TStringList listed;
+    store.GetKeyNames(listed);
+    std::vector<std::wstring> got;
+    for (int i = 0; i < listed.Count(); ++i)
+        got.push_back(listed.Strings(i));
+    std::sort(got.begin(), got.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(got, names);
+    TStringList values;
+    store.GetValueNames(values);
+    ASSERT_EQ(values.Count(), 1);
+    EXPECT_EQ(values.Strings(0), longValue);
+
+    TDataSet data;
+    TField& id = data.AddField(L"Id", ftString);
+    TField& name = data.AddField(L"Name", ftString);
+    store.LoadKeysToDataset(data);
+    ASSERT_EQ(data.RecordCount(), 3);
+    for (data.First(); !data.Eof(); data.Next())
+        EXPECT_EQ(id.AsString(), name.AsString());
+
+    TP1Registry parent(HKEY_CURRENT_USER, L"\\Software\\TonelatchTests", lrsAuto);
+    EXPECT_TRUE(parent.DeleteKey(NamePart(key.Path())));
+    EXPECT_FALSE(key.Exists());
+}
+
+// A chain of keys deeper than Windows allows, which Wine takes: deleted whole, without the stack
+// (8,000 levels would need some 5 MB of it by recursion; the main thread has 2).
+TEST(RegistryDeepTreeTest, AChainOfEightThousandKeysIsDeleted) {
+    TRegistryTestKey key(L"deep");
+    HKEY level = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &level, nullptr),
+              ERROR_SUCCESS);
+    int depth = 0;
+    for (; depth < 8000; ++depth) {
+        HKEY next = nullptr;
+        if (RegCreateKeyExW(level, L"k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next, nullptr) != ERROR_SUCCESS)
+            break;
+        RegCloseKey(level);
+        level = next;
+    }
+    RegCloseKey(level);
+    ASSERT_EQ(depth, 8000) << "this system stops a chain of keys at " << depth;
+    TP1Registry store(HKEY_CURRENT_USER, key.Absolute(), lrsAuto);
+    EXPECT_TRUE(store.DeleteKey(L"k"));
+    EXPECT_FALSE(key.Exists(L"k"));
 }
 
 TEST(RegistryCopySectionTest, AFailingStepPassesItsErrorOn) {

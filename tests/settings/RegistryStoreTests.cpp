@@ -358,6 +358,8 @@ TEST(RegistryRightsTest, AKeyTheUserMayOnlyReadCannotBeOpened) {
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0,
                               KEY_ALL_ACCESS | WRITE_DAC, nullptr, &raw, nullptr),
               ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(raw, L"stored", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"here"), 10),
+              ERROR_SUCCESS);
     // Everyone may read the key, nobody may change it.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
@@ -393,6 +395,12 @@ TEST(RegistryRightsTest, AKeyTheUserMayOnlyReadCannotBeOpened) {
         << "keys are opened with full access, so read rights are not enough";
     EXPECT_TRUE(store.KeyExists(key.Absolute())) << "but the key can be seen";
     EXPECT_THROW(store.WriteString(L"v", L"x"), ERegistryException);
+
+    // A store that reads asks for read rights alone, and so reads what is there.
+    TP1Registry reader(HKEY_CURRENT_USER, key.Absolute(), lrsRead);
+    ASSERT_NE(reader.Registry().CurrentKey(), nullptr);
+    EXPECT_EQ(reader.ReadString(L"stored", L"default"), L"here");
+    EXPECT_THROW(reader.WriteString(L"v", L"x"), ERegistryException);
 }
 
 } // namespace
