@@ -1,6 +1,8 @@
 // Times the library's tree listing and file copy, for tools/bench.sh to set beside find and cp:
 //   file_bench files FOLDER        lists every file below FOLDER with Files
 //   file_bench copy SOURCE TARGET  copies one file with CopyFile
+//   file_bench deep FOLDER         copies a deep tree with CopyFolder, then deletes the copy and
+//                                  the tree with DeleteFolder
 #include "base/StringList.h"
 #include "lib/Lib.h"
 
@@ -68,6 +70,17 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("CopyFile: %s, %.0f MiB in %.3f s = %.1f MiB/s\n", copied ? "copied" : "FAILED",
                     mebibytes, seconds, mebibytes / seconds);
         return copied ? 0 : 1;
+    }
+    if (mode == L"deep") {
+        const std::wstring tree = argv[2], copy = tree + L"-copy";
+        bool copied = false, deletedCopy = false, deletedTree = false;
+        const double copying = SecondsOf([&] { copied = TLib::CopyFolder(tree, copy, true); });
+        std::printf("CopyFolder: %s in %.3f s\n", copied ? "copied" : "FAILED", copying);
+        const double deletingCopy = SecondsOf([&] { deletedCopy = TLib::DeleteFolder(copy, true); });
+        std::printf("DeleteFolder of the copy: %s in %.3f s\n", deletedCopy ? "deleted" : "FAILED", deletingCopy);
+        const double deletingTree = SecondsOf([&] { deletedTree = TLib::DeleteFolder(tree, true); });
+        std::printf("DeleteFolder of the tree: %s in %.3f s\n", deletedTree ? "deleted" : "FAILED", deletingTree);
+        return copied && deletedCopy && deletedTree ? 0 : 1;
     }
     return 2;
 }

@@ -161,6 +161,24 @@ print('CopyFile: 256 MiB in %.3f s = %.1f MiB/s (median of 3)' % (ours, 256 / ou
 print('CopyFile / cp throughput ratio: %.2f (aim: 0.9 or more)' % (cp / ours))
 PY
 
+echo "== a tree 2,000 levels deep"
+# Made by the host (one folder per level, a file at the bottom), copied and deleted by the
+# library. Wine looks each level of a path up again, so every call costs time that grows with
+# the square of the depth; the figures say how much, and that nothing crashes.
+deep=$build/bench/deep
+rm -rf "$deep" "$deep-copy"
+python3 - "$deep" <<'PY'
+import os, sys
+os.makedirs(sys.argv[1])
+os.chdir(sys.argv[1])
+for level in range(2000):
+    os.mkdir("d")
+    os.chdir("d")
+open("bottom.txt", "w").write("bottom")
+PY
+tools/wine-run.sh "$build" "$build/bench/file_bench.exe" deep "$(win_path "$deep")" || true
+rm -rf "$deep" "$deep-copy"
+
 echo "== network"
 http=$build/bench/http
 tools/http-test-server.sh start "$http"

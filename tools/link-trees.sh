@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Folder trees with links in them, made with the host's own symbolic links (Wine cannot make one
 # itself): Wine shows a link to a folder as a folder with the reparse-point bit.
-#   tools/link-trees.sh DIR      makes DIR/walk, DIR/copy, DIR/delete and DIR/shell, each beside
-#                                an outside folder that its links lead to
+#   tools/link-trees.sh DIR      makes DIR/walk, DIR/copy, DIR/delete, DIR/shell and DIR/longform,
+#                                each beside an outside folder that its links lead to, and
+#                                DIR/case/tree: two files whose names differ only in case, which
+#                                Wine cannot make itself
 # Each tree:
 #   tree/file.txt
 #   tree/sub/inner.txt
@@ -14,7 +16,7 @@
 set -euo pipefail
 root=$1
 rm -rf "$root"
-for name in walk copy delete shell; do
+for name in walk copy delete shell longform; do
   base=$root/$name
   mkdir -p "$base/tree/sub" "$base/outside/empty"
   printf 'file' >"$base/tree/file.txt"
@@ -24,3 +26,6 @@ for name in walk copy delete shell; do
   ln -s ../../outside/empty "$base/tree/sub/void"
   ln -s sub "$base/tree/back"
 done
+mkdir -p "$root/case/tree"
+printf 'upper' >"$root/case/tree/Name.txt"
+printf 'lower' >"$root/case/tree/name.txt"

@@ -48,7 +48,9 @@ using TList = std::vector<void*>;
 enum class TFileType { ftUnknown, ftZip, ftCAB, ftEXE, ftJpeg };
 // How FileMaskExists combines the masks of a list.
 enum TFindOptions { foAny, foAll, foNone };
-// Asked before a folder or subfolder is deleted; false keeps it.
+// Asked before each entry of a folder being deleted goes (the folder itself, and every subfolder
+// and file at every depth, AIsFolder telling which); false keeps it, ends the deletion there and
+// so keeps the folders above it.
 using TDeleteVerificationFunction = std::function<bool(const std::wstring& APathName, bool AIsFolder)>;
 
 // The ordinals are the system's drive-type codes.
@@ -276,9 +278,12 @@ public:
     static void FilePropertiesDialog(const std::wstring& AFileName);
 
     // ---- File and folder queries (files/) -------------------------------------------------------
-    // A folder argument gets a trailing "\" ("" is the current drive's root). Mask lists hold
-    // masks separated by ";", each used as written. Lists are added to, never cleared. Walks
-    // never enter a linked folder (junction or symbolic link). Nothing here raises.
+    // A folder argument gets a trailing "\" ("" is the current drive's root); one holding a
+    // wildcard names no folder and lists nothing. Mask lists hold masks separated by ";", each
+    // used as written. Lists are added to, never cleared. The listings (Folders, Files,
+    // FileCount, FileMaskExists) pass by every file and folder whose name begins with ".". Walks
+    // never enter a linked folder (junction or symbolic link). Paths may be in long form
+    // ("\\?\C:\..."). Nothing here raises.
     static TFileType FileType(const std::wstring& AFileName);
     // Any entry (folders too, wildcards allowed); with subfolders, a file matching the name part
     // anywhere below the folder part.
@@ -298,7 +303,7 @@ public:
     static uint32_t FolderSize(const std::wstring& AFolder);
     static void FolderSize(const std::wstring& AFolder, int32_t& AFiles, int64_t& ASize, bool ASubFolders);
     // Along "PATH", then AppFolder, then ASearchPath ("," or ";" between folders); an empty
-    // element ends the search. The absolute path, or "".
+    // element ends the search. The absolute path, or "" (always for a name with wildcards).
     static std::wstring FindFile(const std::wstring& AFileName, const std::wstring& ASearchPath);
     // "hsdarl", a "-" for each bit that is clear.
     static std::wstring FileAttr(uint16_t AAttr);
@@ -321,20 +326,32 @@ public:
     static bool SetFileDateTime(const std::wstring& AFileName, TDateTime ANewDateTime);
 
     // ---- Copy, move, delete and temporary files (files/) ----------------------------------------
+    // These act on exactly the entries named and found: a name that plain paths would alter ("x.",
+    // "y ", "NUL") is reached through its long form, never as another entry. The whole-folder
+    // functions (CopyFolder, MoveFolder, DeleteFolder, DeleteFolderContent) take every entry but
+    // "." and "..": dot-named, hidden and system ones included.
+    //
     // Copies the content; the destination appears under its name only when complete. False when
     // the source is missing or the copy failed; raises when an existing destination cannot be
     // replaced or is no plain file.
     static bool CopyFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName);
+    // Every file and (with ASubFolders) every subfolder, hidden and system ones too, but links,
+    // which stay behind. False when any entry could not be reproduced, two names among them
+    // included that the destination cannot tell apart.
     static bool CopyFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder,
                            bool ASubFolders);
     static bool CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder);
     // Copy, then delete the source; the source stays when the copy failed.
     static bool MoveFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName);
+    // The source is deleted only when its copy holds every entry: a link in it keeps the source
+    // (and the result is false).
     static bool MoveFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder);
     static bool MoveFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder);
     // Through the shell, to the Recycle Bin where the drive has one; a folder goes with its
     // content, a mask takes every match. A link is removed itself, never what it leads to, and
-    // for good: a link does not go to the Recycle Bin.
+    // for good: a link does not go to the Recycle Bin. Nor can an entry the shell cannot name (a
+    // name ending in "." or " ", a device name, a path of MAX_PATH characters or more): it is
+    // deleted for good through its long form. The folder walks hold no recursion: any depth.
     static bool DeleteFile(const std::wstring& ASourceFileName);
     static bool DeleteFiles(const std::wstring& AFolder, const std::wstring& AFileMask, bool ASubFolders);
     static bool DeleteFolder(const std::wstring& ASourceFolder, bool ASubFolders);

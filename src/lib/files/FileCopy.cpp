@@ -7,8 +7,10 @@
 #include "lib/files/CommandInterpreter.h"
 #include "lib/files/FileSystem.h"
 #include "lib/files/OutsideCopier.h"
+#include "lib/files/TreeWalk.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 // The library's file functions carry these names; the system's are called by their W names.
@@ -154,42 +156,98 @@ bool CopyOneFile(const std::wstring& ASource, const std::wstring& ADestination) 
     return CopyWithOutsideCopier(ASource, ADestination);
 }
 
-// The folder and every file and subfolder below it that a copy takes: hidden and system
-// subfolders, dot-named entries and links stay behind.
-bool CopyTree(const std::wstring& ASource, const std::wstring& ADestination, bool ASubFolders) {
+// The name as a folder that ignores case compares it.
+std::wstring FoldedName(const std::wstring& AName) {
+    std::wstring folded = AName;
+    CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
+// CopyFolder's walk: every file and every subfolder (hidden, system and dot-named ones too) to
+// the same name below the destination, each found and made through its long form, so that "x."
+// stays "x." and "NUL" is a file. Links stay behind, which leaves the copy incomplete. Two names that the destination cannot tell apart ("A" and "a" in
+// a folder that ignores case) fail the copy rather than keep one of them.
+class TTreeCopy : public TTreeVisitor {
+public:
+    TTreeCopy(std::wstring ASource, std::wstring ADestination, bool ASubFolders)
+        : FSource(std::move(ASource)), FDestination(std::move(ADestination)), FSubFolders(ASubFolders),
+          FNames(1) {}
+
+    // Whether every entry of the source was copied.
+    bool Complete() const noexcept { return FComplete; }
+
+    TAnswer Folder(const std::wstring& APath, const TFound& AEntry) override {
+        if (!FSubFolders || AEntry.IsLink()) {
+            FComplete = false;
+            return TAnswer::Pass;
+        }
+        const std::wstring destination = DestinationOf(APath);
+        if (!Claim(destination, AEntry.Name))
+            return TAnswer::Stop;
+        if (!CreateDirectoryW(destination.c_str(), nullptr)) {
+            const DWORD attributes = GetFileAttributesW(destination.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES || !IsDirectory(attributes))
+                return TAnswer::Stop;
+        }
+        FNames.emplace_back();
+        return TAnswer::Enter;
+    }
+    bool File(const std::wstring& APath, const TFound& AEntry) override {
+        const std::wstring destination = DestinationOf(APath);
+        return Claim(destination, AEntry.Name) && TLib::CopyFile(APath, destination);
+    }
+    bool Leave(const std::wstring&) override {
+        FNames.pop_back();
+        return true;
+    }
+
+private:
+    std::wstring DestinationOf(const std::wstring& APath) const {
+        return FDestination + APath.substr(FSource.size());
+    }
+    // Records the name in its destination folder; false when an earlier entry of this copy took
+    // a name the folder does not tell apart from it (and so now answers for both).
+    bool Claim(const std::wstring& ADestination, const std::wstring& AName) {
+        const bool fresh = FNames.back().insert(FoldedName(AName)).second;
+        return fresh || GetFileAttributesW(ADestination.c_str()) == INVALID_FILE_ATTRIBUTES;
+    }
+
+    std::wstring FSource, FDestination;
+    bool FSubFolders;
+    bool FComplete = true;
+    std::vector<std::set<std::wstring>> FNames; // of each destination folder entered, folded
+};
+
+// Copies the folder's tree; AComplete tells whether every entry of the source is in the copy.
+bool CopyTree(const std::wstring& ASource, const std::wstring& ADestination, bool ASubFolders,
+              bool& AComplete) {
+    AComplete = false;
+    const DWORD source = GetFileAttributesW(WalkRoot(ASource).c_str());
+    if (source == INVALID_FILE_ATTRIBUTES || !IsDirectory(source))
+        return false;
+    // A copy into the source's own tree would copy its own copy again, level after level.
+    if (!TextRules::IsBlank(ADestination) && IsWithin(ADestination, ASource))
+        return false;
     if (!ForceFolders(ADestination))
         return false;
-    TStringList files;
-    TLib::Files(ASource, L"*.*", files, true, false);
-    for (int i = 0; i < files.Count(); ++i) {
-        if (!TLib::CopyFile(files.Strings(i), WithBackslash(ADestination) + NamePartOf(files.Strings(i))))
-            return false;
-    }
-    if (!ASubFolders)
-        return true;
-    TStringList folders;
-    TLib::Folders(ASource, folders);
-    for (int i = 0; i < folders.Count(); ++i) {
-        const std::wstring& folder = folders.Strings(i);
-        if (IsLinkPath(folder))
-            continue;
-        const std::wstring name = NamePartOf(folder);
-        if (!CopyTree(WithBackslash(ASource) + name, WithBackslash(ADestination) + name, true))
-            return false;
-    }
-    return true;
+    TTreeCopy copy(WalkRoot(ASource), WalkRoot(ADestination), ASubFolders);
+    const bool copied = WalkTree(WalkRoot(ASource), TWalkOrder::FilesFirst, copy);
+    AComplete = copied && copy.Complete();
+    return copied;
 }
 
 } // namespace
 
 bool TLib::CopyFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName) {
-    if (!FileExists(ASourceFileName, false))
+    // The entries named, never others that plain paths would reach ("x." is not "x").
+    const std::wstring source = LiteralPath(ASourceFileName);
+    const std::wstring destinationName = LiteralPath(ADestinationFileName);
+    if (!FileExists(source, false))
         return false;
-    const DWORD destination = GetFileAttributesW(ADestinationFileName.c_str());
-    if (HasWildcards(ADestinationFileName) ||
-        (destination != INVALID_FILE_ATTRIBUTES && IsDirectory(destination)))
+    const DWORD destination = GetFileAttributesW(destinationName.c_str());
+    if (HasWildcards(destinationName) || (destination != INVALID_FILE_ATTRIBUTES && IsDirectory(destination)))
         throw Exception(L"rCopyFile: Destination is a folder or a mask: " + ADestinationFileName);
-    const bool copied = CopyOneFile(ASourceFileName, ADestinationFileName);
+    const bool copied = CopyOneFile(source, destinationName);
     ReportCopy(copied, ASourceFileName, ADestinationFileName);
     return copied;
 }
@@ -200,20 +258,19 @@ bool TLib::MoveFile(const std::wstring& ASourceFileName, const std::wstring& ADe
 
 bool TLib::CopyFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder,
                       bool ASubFolders) {
-    const DWORD source = GetFileAttributesW(ASourceFolder.c_str());
-    if (source == INVALID_FILE_ATTRIBUTES || !IsDirectory(source))
-        return false;
-    // A copy into the source's own tree would copy its own copy again, level after level.
-    if (!TextRules::IsBlank(ADestinationFolder) && IsWithin(ADestinationFolder, ASourceFolder))
-        return false;
-    return CopyTree(ASourceFolder, ADestinationFolder, ASubFolders);
+    bool complete = false;
+    return CopyTree(ASourceFolder, ADestinationFolder, ASubFolders, complete);
 }
 
 bool TLib::MoveFolder(const std::wstring& ASourceFolder, const std::wstring& ADestinationFolder) {
     // A volume's root is never deleted, so it is not copied either.
     if (IsVolumeRoot(ASourceFolder))
         return false;
-    return CopyFolder(ASourceFolder, ADestinationFolder, true) && DeleteFolder(ASourceFolder, true);
+    // The source goes only when its copy holds every entry: a link that stayed behind would
+    // otherwise be lost with it.
+    bool complete = false;
+    return CopyTree(ASourceFolder, ADestinationFolder, true, complete) && complete &&
+           DeleteFolder(ASourceFolder, true);
 }
 
 bool TLib::CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADestinationFolder) {

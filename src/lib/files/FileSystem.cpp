@@ -16,7 +16,13 @@ bool LibDetail::ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (find.get() == INVALID_HANDLE_VALUE)
         return false;
+    // A name in long form is meant exactly, but the search matches its pattern the old way, where
+    // "x." also finds "x": only the entry of that very name counts.
+    const std::wstring exactName = IsLongForm(APattern) && !HasWildcards(APattern) ? NamePartOf(APattern) : L"";
     do {
+        if (!exactName.empty() &&
+            CompareStringOrdinal(entry.cFileName, -1, exactName.c_str(), -1, TRUE) != CSTR_EQUAL)
+            continue;
         const DWORD attributes = entry.dwFileAttributes;
         if ((attributes & FILE_ATTRIBUTE_HIDDEN) && AFilter != TEntryFilter::AllEntries)
             continue;
@@ -29,10 +35,92 @@ bool LibDetail::ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
 }
 
 std::wstring LibDetail::ExpandedPath(const std::wstring& APath) {
+    if (IsLongForm(APath))
+        return APath;
     const std::wstring full = ReadSystemText([&](wchar_t* ABuffer, DWORD ASize) {
         return GetFullPathNameW(APath.c_str(), ASize, ABuffer, nullptr);
     });
     return full.empty() ? APath : full;
+}
+
+bool LibDetail::IsLongForm(const std::wstring& APath) {
+    return APath.size() >= 4 && APath[0] == L'\\' && APath[1] == L'\\' && (APath[2] == L'?' || APath[2] == L'.') &&
+           APath[3] == L'\\';
+}
+
+std::wstring LibDetail::LongForm(const std::wstring& APath) {
+    if (IsLongForm(APath))
+        return APath;
+    const std::wstring name = NamePartOf(APath);
+    // The folder part is made absolute by the system; the last name is kept as written.
+    const std::wstring full = name.empty() || name == L"." || name == L".."
+                                  ? ExpandedPath(APath)
+                                  : WithBackslash(ExpandedPath(FolderPartOf(APath).empty() ? L"." : FolderPartOf(APath))) + name;
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring LibDetail::PlainForm(const std::wstring& APath) {
+    if (!IsLongForm(APath))
+        return APath;
+    if (APath.compare(4, 4, L"UNC\\") == 0)
+        return L"\\\\" + APath.substr(8);
+    return APath.substr(4);
+}
+
+bool LibDetail::IsAlteredName(const std::wstring& AName) {
+    if (AName.empty() || AName == L"." || AName == L"..")
+        return false;
+    if (AName.back() == L'.' || AName.back() == L' ')
+        return true;
+    // A device name stays one with any extension and blanks before it.
+    std::wstring stem = AName.substr(0, AName.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    if (stem.size() != 3 && stem.size() != 4)
+        return false;
+    for (wchar_t& unit : stem)
+        unit = static_cast<wchar_t>(unit >= L'a' && unit <= L'z' ? unit - 32 : unit);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"}) {
+        if (stem == device)
+            return true;
+    }
+    return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+           stem[3] >= L'1' && stem[3] <= L'9';
+}
+
+std::wstring LibDetail::LiteralPath(const std::wstring& APath) {
+    if (IsLongForm(APath) || HasWildcards(APath) || !IsAlteredName(NamePartOf(APath)))
+        return APath;
+    return LongForm(APath);
+}
+
+bool LibDetail::ShellCanName(const std::wstring& APlainPath) {
+    if (IsLongForm(APlainPath) || APlainPath.size() >= MAX_PATH)
+        return false;
+    // Every name below the drive or share: one altered on the way would lead elsewhere.
+    size_t start = 0;
+    if (APlainPath.rfind(L"\\\\", 0) == 0) {
+        start = APlainPath.find(L'\\', 2);
+        start = start == std::wstring::npos ? APlainPath.size() : APlainPath.find(L'\\', start + 1);
+        if (start == std::wstring::npos)
+            return true;
+    }
+    while (start < APlainPath.size()) {
+        size_t end = APlainPath.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = APlainPath.size();
+        const std::wstring name = APlainPath.substr(start, end - start);
+        if (!(name.size() == 2 && name[1] == L':') && IsAlteredName(name))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool LibDetail::IsDotOrDotDot(const wchar_t* AName) {
+    return AName[0] == L'.' && (AName[1] == L'\0' || (AName[1] == L'.' && AName[2] == L'\0'));
 }
 
 bool LibDetail::IsDirectory(DWORD AAttributes) {
@@ -64,7 +152,7 @@ bool LibDetail::IsLinkPath(const std::wstring& APath) {
 }
 
 bool LibDetail::HasWildcards(const std::wstring& APath) {
-    return APath.find_first_of(L"*?") != std::wstring::npos;
+    return APath.find_first_of(L"*?", IsLongForm(APath) ? 4 : 0) != std::wstring::npos;
 }
 
 uint64_t LibDetail::EntrySize(const WIN32_FIND_DATAW& AEntry) {
@@ -80,11 +168,29 @@ bool LibDetail::ForceFolders(const std::wstring& AFolder) {
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return IsDirectory(attributes);
-    const std::wstring parent = FolderPartOf(folder);
-    // A drive ("C:") or a root has no parent to make.
-    if (!parent.empty() && parent != folder && parent.back() != L':' && !ForceFolders(parent))
-        return false;
-    return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    // The missing folders, from the deepest up to the first that exists or the root (a drive, a
+    // share, a long-form prefix), then made from the top down.
+    std::vector<std::wstring> missing{folder};
+    for (;;) {
+        std::wstring parent = FolderPartOf(missing.back());
+        while (parent.size() > 1 && parent.back() == L'\\')
+            parent.pop_back();
+        if (parent.empty() || parent.size() >= missing.back().size() || parent.back() == L':' ||
+            parent == L"\\\\?" || parent == L"\\\\." || parent == L"\\\\?\\UNC" || parent == L"\\")
+            break;
+        const DWORD parentAttributes = GetFileAttributesW(parent.c_str());
+        if (parentAttributes != INVALID_FILE_ATTRIBUTES) {
+            if (!IsDirectory(parentAttributes))
+                return false;
+            break;
+        }
+        missing.push_back(std::move(parent));
+    }
+    for (auto each = missing.rbegin(); each != missing.rend(); ++each) {
+        if (!CreateDirectoryW(each->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return true;
 }
 
 bool LibDetail::IsVolumeRoot(const std::wstring& APath) {
@@ -94,12 +200,11 @@ bool LibDetail::IsVolumeRoot(const std::wstring& APath) {
     // Blank is the current drive's root; a bare drive is taken as the drive itself.
     if (TextRules::IsBlank(path) || (path.size() == 2 && path[1] == L':'))
         return true;
-    std::wstring full = ExpandedPath(path);
-    if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) {
-        full.erase(0, 4);
-        if (full.rfind(L"UNC\\", 0) == 0)
-            full.replace(0, 4, L"\\\\");
-    }
+    // A long form is taken as the system's file calls take it and, should some system resolve
+    // "." and ".." in it after all, as its plain form reads: either reading of a root refuses.
+    if (IsLongForm(path) && IsVolumeRoot(PlainForm(path)))
+        return true;
+    std::wstring full = PlainForm(ExpandedPath(path));
     while (!full.empty() && full.back() == L'\\')
         full.pop_back();
     if (full.empty() || (full.size() == 2 && full[1] == L':'))
@@ -120,8 +225,8 @@ bool LibDetail::IsVolumeRoot(const std::wstring& APath) {
 }
 
 bool LibDetail::IsWithin(const std::wstring& APath, const std::wstring& AFolder) {
-    const std::wstring path = WithBackslash(ExpandedPath(APath));
-    const std::wstring folder = WithBackslash(ExpandedPath(AFolder));
+    const std::wstring path = WithBackslash(PlainForm(ExpandedPath(APath)));
+    const std::wstring folder = WithBackslash(PlainForm(ExpandedPath(AFolder)));
     const int length = static_cast<int>(folder.size());
     return path.size() >= folder.size() &&
            CompareStringOrdinal(path.c_str(), length, folder.c_str(), length, TRUE) == CSTR_EQUAL;

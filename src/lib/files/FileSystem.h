@@ -30,8 +30,31 @@ using TextRules::WithBackslash;
 using TextRules::FolderPartOf;
 using TextRules::NamePartOf;
 
-// The path made absolute by the system (relative to the current folder).
+// The path made absolute by the system (relative to the current folder). A path in long form is
+// taken as it stands: the system would drop a trailing dot or blank of its last name.
 std::wstring ExpandedPath(const std::wstring& APath);
+
+// "\\?\" and "\\.\" begin a path in long form, which the system takes literally: no name is
+// trimmed, none is a device, and no length limit applies. Their "?" is no wildcard.
+bool IsLongForm(const std::wstring& APath);
+// The path in long form ("\\?\C:\...", "\\?\UNC\server\share\..."), absolute, with its last
+// name kept exactly as written.
+std::wstring LongForm(const std::wstring& APath);
+// The path as the shell and the plain file calls take it: the long form without its prefix.
+std::wstring PlainForm(const std::wstring& APath);
+// A name that plain paths would change or take for something else: one ending in a dot or a
+// blank ("x.", "y "), or a device name ("NUL", "com1.txt"). Such a name is only reached through
+// the long form.
+bool IsAlteredName(const std::wstring& AName);
+// The path by which the system reaches exactly the entry the caller named: its long form when
+// the last name would be altered otherwise, else the path as given. Masks stay as they are.
+std::wstring LiteralPath(const std::wstring& APath);
+// Whether the shell and its Recycle Bin can take the entry: a plain path shorter than MAX_PATH in
+// which no name is altered. (Wine's shell even faults on a longer one.)
+bool ShellCanName(const std::wstring& APlainPath);
+
+// "." and "..", which every folder's listing holds and no walk takes.
+bool IsDotOrDotDot(const wchar_t* AName);
 
 bool IsDirectory(DWORD AAttributes);
 // A name surrogate (symbolic link, junction, mount point): an entry that stands for another place.
@@ -47,8 +70,8 @@ bool HasWildcards(const std::wstring& APath);
 
 uint64_t EntrySize(const WIN32_FIND_DATAW& AEntry);
 
-// Creates the folder and every missing parent; raises "Unable to create directory" for an empty
-// name, false when the system refuses.
+// Creates the folder and every missing parent, from the root down (in long form too); raises
+// "Unable to create directory" for an empty name, false when the system refuses.
 bool ForceFolders(const std::wstring& AFolder);
 
 // Whether the name, once made absolute, is the root of a volume ("C:\", "\\server\share\", a

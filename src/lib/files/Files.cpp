@@ -144,9 +144,14 @@ TFileType TLib::FileType(const std::wstring& AFileName) {
 }
 
 bool TLib::FileExists(const std::wstring& AFileName, bool AIncludeSubFolders) {
-    if (!AIncludeSubFolders)
-        return ForEachEntry(AFileName, TEntryFilter::AllEntries,
-                            [](const WIN32_FIND_DATAW&) { return false; });
+    if (!AIncludeSubFolders) {
+        bool found = false;
+        ForEachEntry(AFileName, TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW&) {
+            found = true;
+            return false;
+        });
+        return found;
+    }
     TStringList files;
     return Files(FolderPartOf(AFileName), NamePartOf(AFileName), files, true, true);
 }
@@ -154,11 +159,12 @@ bool TLib::FileExists(const std::wstring& AFileName, bool AIncludeSubFolders) {
 bool TLib::FileMaskExists(const std::wstring& AFolder, const std::wstring& AFileMasks,
                           TFindOptions AFindOptions) {
     const std::wstring folder = WithBackslash(AFolder);
+    const bool namesAFolder = !HasWildcards(AFolder);
     std::wstring masks = AFileMasks;
     do {
         const std::wstring mask = CutTo(masks, L";");
         bool found = false;
-        if (IsPlainMask(mask)) {
+        if (namesAFolder && IsPlainMask(mask)) {
             ForEachEntry(folder + mask, TEntryFilter::AllButHidden, [&](const WIN32_FIND_DATAW& AEntry) {
                 found = !IsDotName(AEntry);
                 return !found;
@@ -175,6 +181,9 @@ bool TLib::FileMaskExists(const std::wstring& AFolder, const std::wstring& AFile
 }
 
 bool TLib::Folders(const std::wstring& AFolder, TStringList& AFolders) {
+    // A folder is named, not matched: "S:\\*" names no folder.
+    if (HasWildcards(AFolder))
+        return false;
     std::vector<TSubfolder> subfolders;
     const bool found = SubfoldersOf(AFolder, subfolders);
     for (TSubfolder& subfolder : subfolders)
@@ -184,6 +193,8 @@ bool TLib::Folders(const std::wstring& AFolder, TStringList& AFolders) {
 
 bool TLib::Files(const std::wstring& AFolder, const std::wstring& AFileMask, TStringList& AFiles,
                  bool AIncludePaths, bool ASubFolders) {
+    if (HasWildcards(AFolder))
+        return AFiles.Count() > 0;
     const bool everything = MatchesEverything(AFileMask);
     WalkFolders(AFolder, ASubFolders, [&](const std::wstring& AEach, bool AWantSubfolders) {
         if (everything)
@@ -238,6 +249,9 @@ void TLib::FolderSize(const std::wstring& AFolder, int32_t& AFiles, int64_t& ASi
 }
 
 std::wstring TLib::FindFile(const std::wstring& AFileName, const std::wstring& ASearchPath) {
+    // A file is looked for by its name: a pattern would find some other file, or only itself.
+    if (HasWildcards(AFileName))
+        return L"";
     wchar_t ignored = 0;
     std::wstring path(GetEnvironmentVariableW(L"PATH", &ignored, 0), L'\0');
     path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));

@@ -325,26 +325,31 @@ TEST_F(FileCopyTest, ADestinationNameNearTheLimitIsTaken) {
     EXPECT_EQ(NamesIn(Tree.Path()), std::vector<std::wstring>{L"short.txt"});
 }
 
-TEST_F(FileCopyTest, CopyFolderTakesPlainEntriesOnly) {
+TEST_F(FileCopyTest, CopyFolderTakesEveryEntryHiddenAndDotNamedOnesToo) {
     Tree.File(L"src\\a.txt", "a");
     Tree.File(L"src\\.dotted", "dot");
     Tree.File(L"src\\sub\\b.txt", "b");
     Tree.File(L"src\\sub\\deeper\\c.txt", "c");
-    const bool hiddenKept = HiddenAttributesSurvive(Tree);
     Tree.File(L"src\\hidden\\h.txt", "h");
     Tree.Folder(L"src\\hidden", FILE_ATTRIBUTE_HIDDEN);
+    Tree.File(L"src\\system\\s.txt", "s");
+    Tree.Folder(L"src\\system", FILE_ATTRIBUTE_SYSTEM);
     Tree.File(L"src\\hidden-file.txt", "hf", FILE_ATTRIBUTE_HIDDEN);
     EXPECT_TRUE(TLib::CopyFolder(Tree.Path(L"src"), Tree.Path(L"dst\\new\\place"), true));
-    std::vector<std::wstring> expected{L"a.txt", L"hidden-file.txt", L"sub\\"};
-    if (!hiddenKept)
-        expected.insert(expected.begin() + 1, L"hidden\\");
-    EXPECT_EQ(NamesIn(Tree.Path(L"dst\\new\\place")), expected);
-    EXPECT_EQ(TFileTree::Read(Tree.Path(L"dst\\new\\place\\sub\\deeper\\c.txt")), "c");
+    for (const auto& [name, content] : std::vector<std::pair<std::wstring, std::string>>{
+             {L"a.txt", "a"}, {L".dotted", "dot"}, {L"sub\\deeper\\c.txt", "c"}, {L"hidden\\h.txt", "h"},
+             {L"system\\s.txt", "s"}, {L"hidden-file.txt", "hf"}})
+        EXPECT_EQ(TFileTree::Read(Tree.Path(L"dst\\new\\place\\" + name)), content) << testing::PrintToString(name);
 
     EXPECT_TRUE(TLib::CopyFolder(Tree.Path(L"src"), Tree.Path(L"flat"), false));
     EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"flat\\sub")));
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"flat\\.dotted")), "dot");
     SetFileAttributesW(Tree.Path(L"dst\\new\\place\\hidden-file.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesW(Tree.Path(L"flat\\hidden-file.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_TRUE(TLib::MoveFolder(Tree.Path(L"src"), Tree.Path(L"moved")));
+    EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"src")));
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"moved\\hidden\\h.txt")), "h");
 }
 
 TEST_F(FileCopyTest, CopyFolderOfAMissingSourceFailsAndCreatesNothing) {

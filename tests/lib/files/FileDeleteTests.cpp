@@ -30,6 +30,31 @@ std::wstring UniqueName(const std::wstring& AStem) {
     return AStem + L"-" + TLib::CreateGUIDAsString().substr(0, 8);
 }
 
+// Every folder and file below ABase + ARelative, as relative paths, from the system's own search.
+void SystemListing(const std::wstring& ABase, const std::wstring& ARelative, std::vector<std::wstring>& AFolders,
+                   std::vector<std::wstring>& AFiles) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((ABase + ARelative + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> subfolders;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = ARelative + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            subfolders.push_back(path);
+        else
+            AFiles.push_back(path);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    for (const std::wstring& subfolder : subfolders) {
+        AFolders.push_back(subfolder);
+        SystemListing(ABase, subfolder, AFolders, AFiles);
+    }
+}
+
 class FileDeleteTest : public testing::Test {
 protected:
     TFileTree Tree{L"delete"};
@@ -102,15 +127,14 @@ TEST_F(FileDeleteTest, DeleteFilesByMaskAcrossSubfolders) {
     EXPECT_TRUE(TLib::DeleteFiles(Tree.Path(), L"*.none", true)) << "no match";
 }
 
-TEST_F(FileDeleteTest, DeleteFolderAsksTheCallbackAboutTheFolderAndItsDirectSubfolders) {
+TEST_F(FileDeleteTest, DeleteFolderAsksTheCallbackAboutEveryEntryAtEveryDepth) {
     Tree.File(L"root\\a\\deep\\x.txt");
     Tree.File(L"root\\b\\y.txt");
     Tree.File(L"root\\c\\z.txt");
     Tree.File(L"root\\own.txt");
-    std::vector<std::wstring> asked;
+    std::vector<std::wstring> folders, files;
     const auto refuseNothing = [&](const std::wstring& APath, bool AIsFolder) {
-        EXPECT_TRUE(AIsFolder);
-        asked.push_back(APath.substr(APath.find_last_of(L'\\') + 1));
+        (AIsFolder ? folders : files).push_back(APath.substr(Tree.Path().size()));
         return true;
     };
     const auto refuseRoot = [](const std::wstring&, bool) { return false; };
@@ -129,17 +153,43 @@ TEST_F(FileDeleteTest, DeleteFolderAsksTheCallbackAboutTheFolderAndItsDirectSubf
     EXPECT_TRUE(TFileTree::Exists(third)) << "later subfolders are left alone";
     EXPECT_TRUE(TFileTree::Exists(Tree.Path(L"root\\own.txt")));
 
+    // What is left is asked about entry by entry, down to the deepest level.
+    std::vector<std::wstring> expectedFolders{L"root"}, expectedFiles;
+    SystemListing(Tree.Path(), L"root", expectedFolders, expectedFiles);
     EXPECT_TRUE(TLib::DeleteFolder(Tree.Path(L"root"), false, refuseNothing));
     EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"root")));
-    EXPECT_EQ(asked.size(), 3u) << "the folder and its two direct subfolders, not deeper levels";
+    for (auto* list : {&folders, &files, &expectedFolders, &expectedFiles})
+        std::sort(list->begin(), list->end());
+    EXPECT_EQ(folders, expectedFolders);
+    EXPECT_EQ(files, expectedFiles);
+    EXPECT_GE(expectedFiles.size(), 3u);
 }
 
-TEST_F(FileDeleteTest, ADotNamedEntryKeepsTheFolder) {
+// A refusal deep down keeps that entry and every folder above it, however deep it is.
+TEST_F(FileDeleteTest, ARefusalDeepDownKeepsTheEntryAndTheFoldersAboveIt) {
+    Tree.File(L"a\\b\\c\\keep.txt", "keep");
+    const std::wstring refused = Tree.Path(L"a\\b\\c");
+    const auto keepC = [&](const std::wstring& APath, bool) { return APath != refused; };
+    EXPECT_FALSE(TLib::DeleteFolder(Tree.Path(L"a"), true, keepC));
+    EXPECT_EQ(TFileTree::Read(Tree.Path(L"a\\b\\c\\keep.txt")), "keep");
+
+    Tree.File(L"a\\b\\gone.txt");
+    const std::wstring keptFile = Tree.Path(L"a\\b\\c\\keep.txt");
+    const auto keepFile = [&](const std::wstring& APath, bool AIsFolder) {
+        EXPECT_EQ(AIsFolder, APath.find(L".txt") == std::wstring::npos) << testing::PrintToString(APath);
+        return APath != keptFile;
+    };
+    EXPECT_FALSE(TLib::DeleteFolder(Tree.Path(L"a"), true, keepFile));
+    EXPECT_EQ(TFileTree::Read(keptFile), "keep");
+    EXPECT_TRUE(TFileTree::Exists(Tree.Path(L"a\\b")));
+}
+
+TEST_F(FileDeleteTest, ADotNamedEntryGoesLikeAnyOther) {
     Tree.File(L"root\\plain.txt");
     Tree.File(L"root\\.dotted");
-    EXPECT_FALSE(TLib::DeleteFolder(Tree.Path(L"root"), true));
-    EXPECT_TRUE(TFileTree::Exists(Tree.Path(L"root\\.dotted")));
-    EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"root\\plain.txt")));
+    Tree.File(L"root\\.hidden-folder\\inner");
+    EXPECT_TRUE(TLib::DeleteFolder(Tree.Path(L"root"), true));
+    EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"root")));
 }
 
 TEST_F(FileDeleteTest, DeleteFolderContentKeepsTheFolder) {

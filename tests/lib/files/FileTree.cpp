@@ -72,35 +72,67 @@ bool TFileTree::Exists(const std::wstring& APath) {
     return GetFileAttributesW(APath.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// The path in long form, so that odd names ("x.", "NUL") and any depth are reached as they are.
+std::wstring LongPath(const std::wstring& APath) {
+    if (APath.rfind(L"\\\\?\\", 0) == 0)
+        return APath;
+    wchar_t full[32768];
+    const DWORD length = GetFullPathNameW(APath.c_str(), 32768, full, nullptr);
+    return L"\\\\?\\" + std::wstring(full, length);
+}
+
+void ClearBits(const std::wstring& APath, DWORD AAttributes) {
+    SetFileAttributesW(APath.c_str(), AAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                          FILE_ATTRIBUTE_SYSTEM));
+}
+
+} // namespace
+
 void TFileTree::Remove(const std::wstring& APath) {
-    std::wstring path = APath;
-    while (!path.empty() && path.back() == L'\\')
-        path.pop_back();
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    std::wstring root = LongPath(APath);
+    while (!root.empty() && root.back() == L'\\')
+        root.pop_back();
+    const DWORD attributes = GetFileAttributesW(root.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
-    SetFileAttributesW(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                         FILE_ATTRIBUTE_SYSTEM));
+    ClearBits(root, attributes);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileW(path.c_str());
+        DeleteFileW(root.c_str());
         return;
     }
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        WIN32_FIND_DATAW entry;
-        const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
-        std::vector<std::wstring> names;
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = entry.cFileName;
-                if (name != L"." && name != L"..")
-                    names.push_back(name);
-            } while (FindNextFileW(find, &entry));
-            FindClose(find);
+    // Depth first without recursion: a folder is removed once everything below it went.
+    struct TPending {
+        std::wstring Path;
+        bool Listed;
+    };
+    std::vector<TPending> pending{{root, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0}};
+    while (!pending.empty()) {
+        if (pending.back().Listed) {
+            RemoveDirectoryW(pending.back().Path.c_str());
+            pending.pop_back();
+            continue;
         }
-        for (const std::wstring& name : names)
-            Remove(path + L"\\" + name);
+        pending.back().Listed = true;
+        const std::wstring folder = pending.back().Path;
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = folder + L"\\" + name;
+            ClearBits(path, entry.dwFileAttributes);
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW(path.c_str());
+            else
+                pending.push_back({path, (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
     }
-    RemoveDirectoryW(path.c_str());
 }
 
 bool HiddenAttributesSurvive(const TFileTree& ATree) {
