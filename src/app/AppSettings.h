@@ -10,4 +10,7 @@ struct TAppSettings {
     std::wstring MakerWebAddress = L"https://tonelatch.example.com/";
     std::wstring DonationAddress =
         L"https://www.paypal.com/cgi-bin/webscr?cmd=_s-xclick&hosted_button_id=PLACEHOLDER00";
+    // Where the Settings group's two options and the kept device are stored, below
+    // HKEY_CURRENT_USER (app/Options.h).
+    std::wstring OptionsKey = L"\\Software\\Quillmere\\Tonelatch";
 };

@@ -35,8 +35,8 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
       gboxSettings(AForm, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
       cbStartWithWindows(gboxSettings, {8, 44, 8 + 112, 44 + 15}, L"Start with Windows"),
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
-      RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications", true),
-      RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others", true),
+      RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications"),
+      RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others"),
       cxImage1(gboxSettings, {7, 168}), // centred on the About button's line
       btnAbout(gboxSettings, {178, 161, 178 + 97, 161 + 41}, L"About", KLargeFont),
       RzURLLabel1(AForm, {3, 379, 3 + 295, 379 + 19}, AMakerWebAddress, KLargeFont) {
@@ -78,7 +78,19 @@ void TMainForm::FinishStartup() {
     // What the window does when it is created, in this order.
     InitStartWithWindows();
     StartupTrace("autostart entry read");
-    RefreshDeviceList();
+    InitOptions();
+    if (FKeeper.Keeping()) {
+        // The system often moves the default at start: the kept device is put back before the
+        // first announcement, which then names both.
+        std::wstring name, id;
+        RefreshQuietly(name, id);
+        if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
+            SwitchBack(name);
+        else
+            SetDefaultDeviceName(name);
+    } else {
+        RefreshDeviceList();
+    }
     StartupTrace("devices listed");
     SetCaption(FSettings.Title);
     PlaceAtWorkAreaCorner();
@@ -100,6 +112,8 @@ const TMainFormControls& TMainForm::Controls() const {
 }
 
 TMainForm::~TMainForm() {
+    // The client goes before the apartment does.
+    FWatch.reset();
     if (FComInitialized)
         CoUninitialize();
 }
@@ -119,6 +133,161 @@ void TMainForm::cbStartWithWindowsClick() {
         TLib::StartWithWindows(FSettings.Title);
     else
         TLib::DontStartWithWindows(FSettings.Title);
+}
+
+// ---- the two options ----------------------------------------------------------------------
+
+void TMainForm::InitOptions() {
+    FOptions = Options::Load(FSettings.OptionsKey);
+    if (!FOptions.KeptDeviceId.empty())
+        FKeeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
+    FKeeper.SetKeeping(FOptions.DisallowChangesByOthers);
+    // The boxes show what is stored; their handlers see nothing to save.
+    RzCheckBox1().SetChecked(FOptions.RegisterForNotifications);
+    RzCheckBox2().SetChecked(FOptions.DisallowChangesByOthers);
+    UpdateWatch();
+}
+
+bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {
+    if (ABox.Checked() == AStored)
+        return false; // put back, or shown as stored: nothing changed
+    try {
+        Options::SaveFlag(FSettings.OptionsKey, AValueName, ABox.Checked());
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+        ABox.SetChecked(AStored);
+        return false;
+    }
+    AStored = ABox.Checked();
+    return true;
+}
+
+void TMainForm::RzCheckBox1Click() {
+    if (SaveOptionBox(RzCheckBox1(), FOptions.RegisterForNotifications, Options::KRegisterForNotifications))
+        UpdateWatch();
+}
+
+void TMainForm::RzCheckBox2Click() {
+    if (!SaveOptionBox(RzCheckBox2(), FOptions.DisallowChangesByOthers, Options::KDisallowChangesByOthers))
+        return;
+    FKeeper.SetKeeping(FOptions.DisallowChangesByOthers);
+    if (FKeeper.Keeping() && !FKeeper.HasKeptDevice()) {
+        // Checked before any choice: the current default is the one kept.
+        std::wstring name, id;
+        RefreshQuietly(name, id);
+        if (!id.empty()) {
+            FKeeper.Keep(id, name);
+            try {
+                Options::SaveKeptDevice(FSettings.OptionsKey, id, name);
+            } catch (...) {
+                ReportHandlerException(std::current_exception());
+            }
+        }
+    }
+    UpdateWatch();
+}
+
+void TMainForm::UpdateWatch() {
+    const bool wanted = FOptions.RegisterForNotifications || FOptions.DisallowChangesByOthers;
+    if (wanted && !FWatch)
+        FWatch = std::make_unique<TEndpointWatch>(FCreator, Handle(), eMultimedia);
+    else if (!wanted)
+        FWatch.reset();
+}
+
+void TMainForm::RefreshQuietly(std::wstring& ADefaultName, std::wstring& ADefaultId) {
+    ADefaultName.clear();
+    ADefaultId.clear();
+    FEndpoints.Refresh(FDeviceList, [&](const std::wstring& AName) { ADefaultName = AName; });
+    LPWSTR raw = nullptr;
+    if (FEndpoints.DefaultDevice() && SUCCEEDED(FEndpoints.DefaultDevice()->GetId(&raw)) && raw)
+        ADefaultId = TCoTaskMemString(raw).get();
+}
+
+bool TMainForm::KeptDeviceActive() const {
+    for (int i = 0; i < FDeviceList.Count(); ++i) {
+        const auto* holder = static_cast<const TDeviceHolder*>(FDeviceList.Objects(i).get());
+        if (holder && holder->DeviceId() && TDefaultKeeper::SameId(holder->DeviceId(), FKeeper.KeptId()))
+            return true;
+    }
+    return false;
+}
+
+void TMainForm::DefaultDeviceChanged() {
+    if (!FWatch)
+        return; // a message that was on its way when the client went
+    FWatch->Client().DefaultChangedTaken();
+    if (!StartupFinished())
+        return; // the first refresh is still to come and will see it
+    std::wstring name, id;
+    RefreshQuietly(name, id);
+    switch (FKeeper.DefaultChanged(id, KeptDeviceActive(), TDefaultKeeper::TClock::now())) {
+    case TDefaultKeeper::TAction::SwitchBack: SwitchBack(name); break;
+    case TDefaultKeeper::TAction::StopKeeping: StopKeeping(name); break;
+    case TDefaultKeeper::TAction::None: SetDefaultDeviceName(name); break;
+    }
+    if (IsWindowVisible(Handle()))
+        RefillDeviceGroup();
+}
+
+void TMainForm::DevicesChanged() {
+    if (!FWatch)
+        return;
+    FWatch->Client().DevicesChangedTaken();
+    if (!StartupFinished())
+        return;
+    if (FKeeper.Keeping()) {
+        // The kept device may be back: switch back to it.
+        std::wstring name, id;
+        RefreshQuietly(name, id);
+        if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
+            SwitchBack(name);
+        else
+            SetDefaultDeviceName(name);
+    }
+    if (IsWindowVisible(Handle()))
+        RefillDeviceGroup();
+}
+
+void TMainForm::NoteDefaultQuietly(const std::wstring& AName) {
+    FDefaultDeviceName = AName;
+    RzTrayIcon.SetHint(L"Current Audio: " + AName);
+}
+
+void TMainForm::SwitchBack(const std::wstring& AOtherName) {
+    Microsoft::WRL::ComPtr<IPolicyConfig> policy;
+    // The same call as a user's switch; a failure is told in a balloon, never in a box, and not
+    // tried again until the next change.
+    HRESULT result = CreatePolicyConfig(policy);
+    if (result == S_OK)
+        result = policy->MakeDefaultEndpoint(FKeeper.KeptId().c_str(), eConsole);
+    if (result != S_OK) {
+        NoteDefaultQuietly(AOtherName);
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, L"Oh, no, switching your default audio playback device failed.",
+                                   TBalloonIcon::biError, KBalloonSeconds);
+        return;
+    }
+    NoteDefaultQuietly(FKeeper.KeptName());
+    RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                               L"Switched back to " + FKeeper.KeptName() + L": " + AOtherName +
+                                   L" had been made the default.",
+                               TBalloonIcon::biInfo, KBalloonSeconds);
+}
+
+void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
+    // Saved quietly: a background event opens no box.
+    FOptions.DisallowChangesByOthers = false;
+    try {
+        Options::SaveFlag(FSettings.OptionsKey, Options::KDisallowChangesByOthers, false);
+    } catch (...) {
+    }
+    RzCheckBox2().SetChecked(false);
+    UpdateWatch();
+    NoteDefaultQuietly(ACurrentName);
+    RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                               L"Another program keeps changing the default playback device, so Tonelatch "
+                               L"has stopped keeping " + FKeeper.KeptName() + L".",
+                               TBalloonIcon::biWarning, KBalloonSeconds);
 }
 
 void TMainForm::SetAboutForm(TAboutForm* AAboutForm) noexcept {
@@ -160,6 +329,8 @@ void TMainForm::WireEvents() {
         gboxDevicesChanging(ANewIndex, AAllow);
     };
     cbStartWithWindows().OnClick = [this] { cbStartWithWindowsClick(); };
+    RzCheckBox1().OnClick = [this] { RzCheckBox1Click(); };
+    RzCheckBox2().OnClick = [this] { RzCheckBox2Click(); };
     cxImage1().OnClick = [this] { cxImage1Click(); };
     btnAbout().OnClick = [this] { btnAboutClick(); };
     RzURLLabel1().OnClick = [this] {
@@ -183,23 +354,38 @@ void TMainForm::SetDefaultDeviceName(const std::wstring& AName) {
     RzTrayIcon.SetHint(L"Current Audio: " + AName);
 }
 
-void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
+HRESULT TMainForm::CreatePolicyConfig(Microsoft::WRL::ComPtr<IPolicyConfig>& APolicy) {
     // Nested and counted; deliberately not balanced, the apartment lives as long as the thread.
     (void)CoInitialize(nullptr);
-    Microsoft::WRL::ComPtr<IPolicyConfig> policy;
     HRESULT created = FCreator(PolicyConfig::CLSID_PolicyConfig, PolicyConfig::IID_IPolicyConfig,
-                               reinterpret_cast<void**>(policy.GetAddressOf()));
+                               reinterpret_cast<void**>(APolicy.ReleaseAndGetAddressOf()));
     // A success without an object is reported as the invalid pointer it is.
-    if (created == S_OK && !policy)
+    if (created == S_OK && !APolicy)
         created = E_POINTER;
-    if (!CheckComResult(created))
+    return created;
+}
+
+void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
+    Microsoft::WRL::ComPtr<IPolicyConfig> policy;
+    if (!CheckComResult(CreatePolicyConfig(policy)))
         return;
-    if (CheckComResult(policy->MakeDefaultEndpoint(AHolder.DeviceId(), eConsole)))
+    if (CheckComResult(policy->MakeDefaultEndpoint(AHolder.DeviceId(), eConsole))) {
+        // The user's choice is the device kept from now on; a failed save costs only the next
+        // start's memory of it.
+        FKeeper.Keep(AHolder.DeviceId(), AHolder.FriendlyName());
+        if (FOptions.DisallowChangesByOthers) {
+            try {
+                Options::SaveKeptDevice(FSettings.OptionsKey, AHolder.DeviceId(), AHolder.FriendlyName());
+            } catch (...) {
+                ReportHandlerException(std::current_exception());
+            }
+        }
         RzTrayIconRestoreApp();
-    else
+    } else {
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
                                    L"Oh, no, switching your default audio playback device failed.",
                                    TBalloonIcon::biError, KBalloonSeconds);
+    }
 }
 
 // ---- tray icon and menu -------------------------------------------------------------------
@@ -218,6 +404,10 @@ void TMainForm::RzTrayIconMinimizeApp() {
 
 void TMainForm::RzTrayIconRestoreApp() {
     IsVisible = true;
+    RefillDeviceGroup();
+}
+
+void TMainForm::RefillDeviceGroup() {
     // Disabling the group takes the focus from a device's button: noted here, given back below.
     const HWND focused = GetFocus();
     const bool onDevices = !focused || gboxDevices().Holds(focused);
@@ -321,6 +511,14 @@ void TMainForm::CloseQuery(bool& ACanClose) {
 LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     if (AMessage == KFinishStartupMessage) {
         FinishStartup();
+        return 0;
+    }
+    if (AMessage == KDefaultDeviceChangedMessage) {
+        DefaultDeviceChanged();
+        return 0;
+    }
+    if (AMessage == KDevicesChangedMessage) {
+        DevicesChanged();
         return 0;
     }
     if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&

@@ -2,9 +2,12 @@
 
 #include "app/AppSettings.h"
 #include "app/Artwork.h"
+#include "app/DefaultKeeper.h"
+#include "app/Options.h"
 #include "audio/ComCreator.h"
 #include "audio/DeviceHolder.h"
 #include "audio/EndpointEnumeration.h"
+#include "audio/EndpointNotifications.h"
 #include "base/StringList.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -16,11 +19,14 @@
 #include "ui/RadioGroup.h"
 #include "ui/TrayIcon.h"
 
+#include <wrl/client.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 
 class TAboutForm;
+struct IPolicyConfig;
 
 // The window's controls, top to bottom.
 struct TMainFormControls {
@@ -73,7 +79,17 @@ public:
     const TEndpointEnumeration& Endpoints() const noexcept { return FEndpoints; }
 
     // Makes the holder's endpoint the default playback device; failures are reported to the user.
+    // The device chosen becomes the kept device.
     void SwitchDefaultDevice(const TDeviceHolder& AHolder);
+
+    // ---- the two options --------------------------------------------------------------------
+    // "Register for notifications" announces a change of the default when it happens, and
+    // "Disallow changes by others" switches back to the kept device. While either is checked one
+    // notification client is registered; the system's thread only posts messages.
+    const TOptions& Options() const noexcept { return FOptions; }
+    const TDefaultKeeper& Keeper() const noexcept { return FKeeper; }
+    // The registration, while there is one.
+    TEndpointWatch* EndpointWatch() noexcept { return FWatch.get(); }
 
     bool IsVisible = false;
 
@@ -94,6 +110,8 @@ public:
     void actDonateExecute();
     void btnAboutClick() { actAboutExecute(); }
     void cbStartWithWindowsClick();
+    void RzCheckBox1Click();
+    void RzCheckBox2Click();
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
@@ -124,6 +142,24 @@ private:
     // Before start-up has finished there are none to read: a logic error.
     const TMainFormControls& Controls() const;
     void InitStartWithWindows();
+    void InitOptions();
+    // Saves a box's new state; one that cannot be saved is reported and the box put back.
+    bool SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName);
+    void UpdateWatch();
+    // The notification client's messages, on the window's thread.
+    void DefaultDeviceChanged();
+    void DevicesChanged();
+    // The device list read again without a balloon; the default's name and id.
+    void RefreshQuietly(std::wstring& ADefaultName, std::wstring& ADefaultId);
+    bool KeptDeviceActive() const;
+    // The keeper's answers: each shows one balloon and never a box.
+    void SwitchBack(const std::wstring& AOtherName);
+    void StopKeeping(const std::wstring& ACurrentName);
+    // The default's name and the icon's hint, without a balloon.
+    void NoteDefaultQuietly(const std::wstring& AName);
+    // The restore steps' refill of the device group, the focus kept where it was.
+    void RefillDeviceGroup();
+    HRESULT CreatePolicyConfig(Microsoft::WRL::ComPtr<IPolicyConfig>& APolicy);
     void BuildFixedMenu();
     void MakeMenuPictures();
     void WireEvents();
@@ -139,6 +175,9 @@ private:
     TMenuItem* FSettingsItem = nullptr; // fixed entries: they live as long as the menu
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
+    TOptions FOptions;
+    TDefaultKeeper FKeeper;
+    std::unique_ptr<TEndpointWatch> FWatch;
     bool FComInitialized = false;
     bool FStartupBegun = false;
     std::unique_ptr<TMainFormControls> FControls;

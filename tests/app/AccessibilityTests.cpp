@@ -78,10 +78,10 @@ TEST_F(MainFormTest, EveryControlTellsAScreenReaderWhatItIsSaysAndWhetherItIsChe
     ExpectReadings({
         {"Start with Windows", form.cbStartWithWindows().Handle(), ROLE_SYSTEM_CHECKBUTTON,
          L"Start with Windows", 0, checked | unavailable},
-        {"placeholder 1", form.RzCheckBox1().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Register for notifications",
-         unavailable | readOnly, checked},
-        {"placeholder 2", form.RzCheckBox2().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Disallow changes by others",
-         unavailable | readOnly, checked},
+        {"notifications", form.RzCheckBox1().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Register for notifications",
+         0, checked | unavailable | readOnly},
+        {"keeping", form.RzCheckBox2().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Disallow changes by others", 0,
+         checked | unavailable | readOnly},
         {"selected device", DeviceButton(form, L"Speakers"), ROLE_SYSTEM_RADIOBUTTON, L"Speakers", checked,
          0},
         {"other device", DeviceButton(form, L"HDMI Output"), ROLE_SYSTEM_RADIOBUTTON, L"HDMI Output", 0,
@@ -101,10 +101,16 @@ TEST_F(MainFormTest, EveryControlTellsAScreenReaderWhatItIsSaysAndWhetherItIsChe
     // After a change: the box checked, another device selected (the group refilled).
     SwitchesTakeEffect();
     form.cbStartWithWindows().SetChecked(true);
+    ClickBox(form.gboxSettings(), form.RzCheckBox1());
+    ClickBox(form.gboxSettings(), form.RzCheckBox2());
     form.gboxDevices().ClickItem(form.gboxDevices().Items().IndexOf(L"HDMI Output"));
     ExpectReadings({
         {"Start with Windows", form.cbStartWithWindows().Handle(), ROLE_SYSTEM_CHECKBUTTON,
          L"Start with Windows", checked, 0},
+        {"notifications", form.RzCheckBox1().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Register for notifications",
+         checked, unavailable | readOnly},
+        {"keeping", form.RzCheckBox2().Handle(), ROLE_SYSTEM_CHECKBUTTON, L"Disallow changes by others",
+         checked, unavailable | readOnly},
         {"selected device", DeviceButton(form, L"HDMI Output"), ROLE_SYSTEM_RADIOBUTTON, L"HDMI Output",
          checked, 0},
         {"other device", DeviceButton(form, L"Speakers"), ROLE_SYSTEM_RADIOBUTTON, L"Speakers", 0, checked},

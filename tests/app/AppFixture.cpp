@@ -1,6 +1,38 @@
 #include "AppFixture.h"
 
+TOptionsTestKey::TOptionsTestKey()
+    : FPath(L"Software\\TonelatchTests\\options-" + std::to_wstring(GetCurrentProcessId())) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
+}
+
+TOptionsTestKey::~TOptionsTestKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
+}
+
+int TOptionsTestKey::Flag(const wchar_t* AName) const {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, FPath.c_str(), AName, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return -1;
+    return static_cast<int>(value);
+}
+
+std::wstring TOptionsTestKey::Text(const wchar_t* AName) const {
+    wchar_t buffer[512] = {};
+    DWORD size = sizeof buffer;
+    if (RegGetValueW(HKEY_CURRENT_USER, FPath.c_str(), AName, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS)
+        return L"";
+    return buffer;
+}
+
+void ClickBox(const TControl& AGroup, const TControl& ABox) {
+    SendMessageW(AGroup.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(ABox.Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(ABox.Handle()));
+}
+
 MainFormTest::MainFormTest() {
+    Settings.OptionsKey = OptionsKey.Absolute();
     Audio.Endpoints = {{L"Speakers", L"{0.0.0.00000000}.{speakers}"},
                        {L"USB Headset", L"{0.0.0.00000000}.{headset}"},
                        {L"HDMI Output", L"{0.0.0.00000000}.{hdmi}"}};

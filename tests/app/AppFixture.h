@@ -42,6 +42,27 @@ void PressKey(WPARAM AKey);
 // What is queued for the thread, dispatched as the program's message loop does.
 void RunQueuedMessages();
 
+// The options key of one test, under the tests' own key, removed before and after.
+class TOptionsTestKey {
+public:
+    TOptionsTestKey();
+    TOptionsTestKey(const TOptionsTestKey&) = delete;
+    TOptionsTestKey& operator=(const TOptionsTestKey&) = delete;
+    ~TOptionsTestKey();
+    // As TAppSettings::OptionsKey takes it: with a leading backslash, below HKEY_CURRENT_USER.
+    std::wstring Absolute() const { return L"\\" + FPath; }
+    const std::wstring& Path() const noexcept { return FPath; }
+    // A stored option (0 or 1), or -1 when the value is missing.
+    int Flag(const wchar_t* AName) const;
+    std::wstring Text(const wchar_t* AName) const;
+
+private:
+    std::wstring FPath;
+};
+
+// The Settings group's check boxes clicked as the user clicks them: BN_CLICKED from the button.
+void ClickBox(const TControl& AGroup, const TControl& ABox);
+
 class MainFormTest : public testing::Test {
 protected:
     MainFormTest();
@@ -57,6 +78,7 @@ protected:
     void SwitchesTakeEffect();
 
     TComInitialization Com;
+    TOptionsTestKey OptionsKey;
     TAppSettings Settings;
     TFakeAudioSystem Audio;
     TFakePolicySystem Policy;

@@ -145,20 +145,19 @@ TEST_F(MainFormTest, ClosingOnlyHidesTheWindow) {
     EXPECT_FALSE(form.IsVisible);
 }
 
-TEST_F(MainFormTest, TheControlsHaveTheirCaptionsAndThePlaceholdersCannotBeChanged) {
+TEST_F(MainFormTest, TheControlsHaveTheirCaptionsAndAFirstStartHasEveryBoxUnchecked) {
     TMainForm& form = Create();
 
     EXPECT_EQ(form.gboxSettings().Text(), L"Settings");
     EXPECT_EQ(form.cbStartWithWindows().Text(), L"Start with Windows");
     EXPECT_EQ(form.RzLabel1().Text(), L"Premium and coming functions");
+    EXPECT_EQ(form.RzCheckBox1().Text(), L"Register for notifications");
+    EXPECT_EQ(form.RzCheckBox2().Text(), L"Disallow changes by others");
     EXPECT_EQ(form.RzURLLabel1().Text(), Settings.MakerWebAddress);
-    for (TCheckBox* placeholder : {&form.RzCheckBox1(), &form.RzCheckBox2()}) {
-        // A click arrives as BN_CLICKED from the mouse or the space bar alike.
-        SendMessageW(form.gboxSettings().Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(placeholder->Handle()));
-        EXPECT_FALSE(placeholder->Checked());
-    }
+    EXPECT_FALSE(form.RzCheckBox1().Checked());
+    EXPECT_FALSE(form.RzCheckBox2().Checked());
     EXPECT_FALSE(form.cbStartWithWindows().Checked());
+    EXPECT_EQ(OptionsKey.Flag(L"RegisterForNotifications"), -1) << "a first start writes no option";
 }
 
 struct TAnnouncementCase {

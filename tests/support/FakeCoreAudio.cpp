@@ -4,6 +4,7 @@
 
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstring>
 
 using Microsoft::WRL::ComPtr;
@@ -151,11 +152,22 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
+        if (!AClient)
+            return E_POINTER;
+        ++FSystem->Registrations;
+        FSystem->Clients.emplace_back(AClient);
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
+        ++FSystem->Unregistrations;
+        // The system lets a client go; a test that still holds one may call it late.
+        const auto registered = std::find_if(FSystem->Clients.begin(), FSystem->Clients.end(),
+                                             [&](const auto& AEach) { return AEach.Get() == AClient; });
+        if (registered == FSystem->Clients.end())
+            return E_INVALIDARG;
+        FSystem->Clients.erase(registered);
+        return S_OK;
     }
 };
 

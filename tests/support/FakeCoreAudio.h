@@ -6,6 +6,8 @@
 #include "audio/ComCreator.h"
 #include "audio/MMDeviceApi.h"
 
+#include <wrl/client.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +43,10 @@ struct TFakeAudioSystem {
     int LastEnumFlow = -1;
     DWORD LastEnumMask = 0, LastStoreMode = 0xFFFFFFFF;
     int LiveObjects = 0; // fake COM objects not yet released
+    // Notification clients: registered now (held as the system holds them), and every
+    // registration and unregistration so far.
+    std::vector<Microsoft::WRL::ComPtr<IMMNotificationClient>> Clients;
+    int Registrations = 0, Unregistrations = 0;
 
     // Runs at every default query, before it answers (to change the default mid-refresh).
     std::function<void(int AQueryNumber)> OnDefaultQuery;

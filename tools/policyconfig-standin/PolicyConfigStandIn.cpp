@@ -47,6 +47,11 @@ public:
             return E_POINTER;
         const DWORD role = static_cast<DWORD>(ARole);
         RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"LastRole", REG_DWORD, &role, sizeof role);
+        // How many switches were asked for, for tests that count them.
+        DWORD switches = 0, size = sizeof switches;
+        RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", RRF_RT_REG_DWORD, nullptr, &switches, &size);
+        ++switches;
+        RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", REG_DWORD, &switches, sizeof switches);
         WriteText(KRecordKey, L"LastDeviceId", ADeviceId);
         return HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
     }
