@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <sstream>
 
 std::string HostStatusFile(const std::string& AExeName) {
     const std::string name = AExeName.substr(0, 15);
@@ -31,5 +32,25 @@ long HostStatusKiB(const std::string& AStatusFile, const std::string& AField) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind(prefix, 0) == 0)
             return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+double HostCpuSeconds(const std::string& AStatusFile) {
+    if (AStatusFile.size() < 6)
+        return -1;
+    std::ifstream stat(AStatusFile.substr(0, AStatusFile.size() - 6) + "stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1;
+    // The name in parentheses may hold blanks: the fields are counted after its closing one.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15)
+            ticks += std::stod(field);
+        if (index == 15)
+            return ticks / 100.0; // the host's clock ticks (USER_HZ) are hundredths of a second
+    }
     return -1;
 }

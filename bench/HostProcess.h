@@ -10,3 +10,6 @@
 std::string HostStatusFile(const std::string& AExeName);
 // A field of that file in KiB ("RssAnon", "VmRSS"), or -1 when it cannot be read.
 long HostStatusKiB(const std::string& AStatusFile, const std::string& AField);
+// The processor time the process has used so far (user and system, all its threads), in seconds,
+// from the host's stat file beside that status file; -1 when it cannot be read.
+double HostCpuSeconds(const std::string& AStatusFile);

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
 # Run from the build tree, which the prefix maps, so that Wine finds its working folder.
@@ -72,6 +72,27 @@ for line in open(last):
     print(f"  {float(ms):7.1f} ms  (+{float(ms) - previous:6.1f})  {step.strip()}")
     previous = float(ms)
 PY
+
+echo "== both options on: Register for notifications, Disallow changes by others"
+# The program with both boxes checked and Speakers kept (its store under the test prefix's
+# HKEY_CURRENT_USER): idle memory against floor 2, processor time over 60 s idle (no polling:
+# the notification client only wakes it on a change), and the time from another program's change
+# of the default to the program's switch-back, 20 times.
+keep() { tools/wine-run.sh "$build" "$build/bench/keep_probe.exe" "$@" | tr -d '\r'; }
+keep prepare
+echo "options $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+python3 - "$results" <<'PY'
+import re, sys
+idle = {}
+for line in open(sys.argv[1]):
+    if m := re.search(r"idle RssAnon (\d+) KiB", line):
+        idle[line.split()[0]] = int(m[1])
+print(f"idle memory with both options on (RssAnon): {idle['options'] / 1024:.1f} MB, "
+      f"floor 2 {idle['listing'] / 1024:.1f} MB, "
+      f"difference {(idle['options'] - idle['listing']) / 1024:+.1f} MB (aim: within 2 MB)")
+PY
+keep measure "$program" || true
+keep clear
 
 echo "== library"
 data=$build/bench/md5-256mib.bin

@@ -14,8 +14,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     StartupTrace("entry");
     const TAppSettings settings;
     const TSingleInstance instance(L"Local\\Quillmere.Tonelatch.Running");
-    if (!instance.IsFirst())
+    if (!instance.IsFirst()) {
+        TSingleInstance::ShowRunningInstance(L"TonelatchMainForm", ShowWindowMessage());
         return 0;
+    }
 
     // The GUI thread enters its COM apartment here, before any window exists.
     TApplication application(settings.Title);

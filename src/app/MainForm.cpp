@@ -3,6 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/ComResult.h"
 #include "app/ResourceIds.h"
+#include "app/SingleInstance.h"
 #include "audio/PolicyConfig.h"
 #include "base/ScopeExit.h"
 #include "base/StartupTrace.h"
@@ -59,6 +60,7 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
+    RzTrayIcon.OnDblClick = [this] { RzTrayIconDblClick(); };
     RzTrayIcon.OnMinimizeApp = [this] { RzTrayIconMinimizeApp(); };
     RzTrayIcon.OnRestoreApp = [this] { RzTrayIconRestoreApp(); };
     PostMessageW(Handle(), KFinishStartupMessage, 0, 0);
@@ -392,10 +394,27 @@ void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
 
 void TMainForm::RzTrayIconLButtonDown() {
     FinishStartup();
-    if (!IsVisible)
+    // By the window's real state: whatever came before, a click shows a hidden window and hides
+    // a shown one.
+    if (!IsWindowVisible(Handle()))
         RzTrayIcon.RestoreApp();
     else
         RzTrayIcon.MinimizeApp();
+}
+
+void TMainForm::RzTrayIconDblClick() {
+    // The first click toggled; a double click always ends with the window shown.
+    FinishStartup();
+    if (!IsWindowVisible(Handle()))
+        RzTrayIcon.RestoreApp();
+}
+
+void TMainForm::ShowFromAnotherStart() {
+    FinishStartup();
+    if (!IsWindowVisible(Handle()))
+        RzTrayIcon.RestoreApp();
+    else
+        BringToFront();
 }
 
 void TMainForm::RzTrayIconMinimizeApp() {
@@ -403,8 +422,10 @@ void TMainForm::RzTrayIconMinimizeApp() {
 }
 
 void TMainForm::RzTrayIconRestoreApp() {
-    IsVisible = true;
+    // The restore steps also run after a switch with the window hidden: the flag follows the
+    // window, never the steps.
     RefillDeviceGroup();
+    IsVisible = IsWindowVisible(Handle()) != FALSE;
 }
 
 void TMainForm::RefillDeviceGroup() {
@@ -511,6 +532,10 @@ void TMainForm::CloseQuery(bool& ACanClose) {
 LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     if (AMessage == KFinishStartupMessage) {
         FinishStartup();
+        return 0;
+    }
+    if (AMessage == ShowWindowMessage()) {
+        ShowFromAnotherStart();
         return 0;
     }
     if (AMessage == KDefaultDeviceChangedMessage) {

@@ -95,6 +95,9 @@ public:
 
     // ---- handlers ------------------------------------------------------------------------
     void RzTrayIconLButtonDown();
+    void RzTrayIconDblClick();
+    // Another start of the program asked for the window (ShowWindowMessage): shown and in front.
+    void ShowFromAnotherStart();
     void RzTrayIconMinimizeApp();
     void RzTrayIconRestoreApp();
     void popAudioDevicesPopup();

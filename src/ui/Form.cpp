@@ -183,10 +183,35 @@ LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     case WM_CLOSE: {
         bool canClose = true;
         CloseQuery(canClose);
-        if (canClose)
+        if (canClose) {
+            // A window closed from its owner (the About window) hands the keyboard back to it.
+            const HWND owner = GetWindow(Handle(), GW_OWNER);
+            const bool wasActive = GetActiveWindow() == Handle();
             Hide();
+            if (wasActive && owner && IsWindowVisible(owner))
+                SetForegroundWindow(owner);
+        }
         return 0;
     }
+    case WM_COMMAND:
+        // Escape, as the message loop's dialog navigation reports it: what the close button does.
+        if (LOWORD(AWParam) == IDCANCEL && ALParam == 0) {
+            PostMessageW(Handle(), WM_CLOSE, 0, 0);
+            return 0;
+        }
+        return DefaultHandling(AMessage, AWParam, ALParam);
+    case WM_ACTIVATE:
+        // The focus comes back to the control that had it when the window was left.
+        if (LOWORD(AWParam) == WA_INACTIVE) {
+            const HWND focused = GetFocus();
+            if (focused && IsChild(Handle(), focused))
+                FLastFocus = focused;
+        } else if (FLastFocus && IsChild(Handle(), FLastFocus) && IsWindowVisible(FLastFocus) &&
+                   IsWindowEnabled(FLastFocus)) {
+            SetFocus(FLastFocus);
+            return 0;
+        }
+        return DefaultHandling(AMessage, AWParam, ALParam);
     case WM_DPICHANGED: ApplyDpi(HIWORD(AWParam), reinterpret_cast<const RECT*>(ALParam)); return 0;
     case WM_QUERYENDSESSION:
         // Never hold up the end of the user's session.

@@ -81,6 +81,7 @@ private:
 
     SIZE FClientSize96;
     TFontSpec FFont;
+    HWND FLastFocus = nullptr; // the control that had the focus when the window was last left
     std::unique_ptr<THints> FHints;
     std::vector<std::unique_ptr<TObject>> FComponents;
 };

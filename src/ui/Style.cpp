@@ -16,6 +16,8 @@ const TStyle& TStyle::Obsidian() {
         .Border = RGB(0x45, 0x48, 0x4F),
         .Text = RGB(0xE6, 0xE6, 0xE6),
         .TextDim = RGB(0x8C, 0x8F, 0x96),
+        .Outline = RGB(0x8C, 0x8F, 0x96),
+        .OutlineUnavailable = RGB(0x45, 0x48, 0x4F),
         .Accent = RGB(0xF2, 0x8C, 0x28),
         .Link = RGB(0x5C, 0xA8, 0xFF),
         // Lighter than any panel and framed in the accent, so that a hint never reads as part of
@@ -62,6 +64,10 @@ TStyleColors TStyle::SystemColors() {
         .Border = GetSysColor(COLOR_WINDOWTEXT),
         .Text = GetSysColor(COLOR_WINDOWTEXT),
         .TextDim = GetSysColor(COLOR_GRAYTEXT),
+        // Grey text is the high-contrast schemes' colour of what cannot be used (green in High
+        // Contrast Black): an available control is outlined in the text colour.
+        .Outline = GetSysColor(COLOR_WINDOWTEXT),
+        .OutlineUnavailable = GetSysColor(COLOR_GRAYTEXT),
         .Accent = GetSysColor(COLOR_HIGHLIGHT),
         .Link = GetSysColor(COLOR_HOTLIGHT),
         .HintBack = GetSysColor(COLOR_INFOBK),

@@ -70,9 +70,10 @@ void TTrayIcon::AddToShell() {
     wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
     FAdded = FNotify(NIM_ADD, data);
     StartupTrace("icon added");
+    FVersion4 = false;
     if (FAdded) {
         data.uVersion = NOTIFYICON_VERSION_4;
-        FNotify(NIM_SETVERSION, data);
+        FVersion4 = FNotify(NIM_SETVERSION, data);
     }
 }
 
@@ -151,9 +152,9 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     if (AMessage == KCallbackMessage) {
         // While one of the program's boxes waits for an answer, the icon only brings it forward:
         // a menu or a second box opened behind it would stack on it and take no input.
-        if (const UINT event = LOWORD(ALParam); event == WM_LBUTTONDOWN || event == WM_RBUTTONDOWN ||
+        if (const UINT event = LOWORD(ALParam); event == WM_LBUTTONDOWN || event == WM_RBUTTONUP ||
                                                 event == WM_CONTEXTMENU || event == NIN_SELECT ||
-                                                event == NIN_KEYSELECT) {
+                                                event == NIN_KEYSELECT || event == WM_LBUTTONDBLCLK) {
             if (const HWND box = OpenMessageDialog()) {
                 SetForegroundWindow(box);
                 BringWindowToTop(box);
@@ -181,15 +182,23 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
             FLastKeySelect = now;
             break;
         }
-        // The menu opens on the press; the shell's context-menu message (sent when the button
-        // goes up, and for the keyboard's menu key) opens it too where no press was relayed.
-        // While the menu is open both are ignored.
-        case WM_RBUTTONDOWN: {
-            POINT at;
-            GetCursorPos(&at);
-            OpenMenu(at);
+        // The second click of a double click: its NIN_SELECT is not another click.
+        case WM_LBUTTONDBLCLK:
+            FPressSeen = true;
+            if (OnDblClick)
+                OnDblClick();
             break;
-        }
+        // The menu opens when the button is released, as the platform asks: a menu opened on
+        // the press does not close on a click elsewhere. A shell that took version 4 follows the
+        // release with WM_CONTEXTMENU (also for the keyboard's menu key), which opens it then;
+        // from any other shell the release itself does. While the menu is open both are ignored.
+        case WM_RBUTTONUP:
+            if (!FVersion4) {
+                POINT at;
+                GetCursorPos(&at);
+                OpenMenu(at);
+            }
+            break;
         // From the menu key or Shift+F10 as well: the menu opens at the icon, the anchor the
         // shell gives (version 4), not where the mouse happens to be.
         case WM_CONTEXTMENU: OpenMenu({GET_X_LPARAM(AWParam), GET_Y_LPARAM(AWParam)}); break;

@@ -21,7 +21,8 @@ struct TBalloon {
 // The program's icon in the notification area. It keeps its own state (hint, the last balloon,
 // whether the shell took the icon), so it works the same whether or not a notification area
 // exists, and puts itself back when Explorer restarts. It shows and hides the application's main
-// window on request and opens its menu when the right button goes down on it.
+// window on request and opens its menu when the right button is released on it (the shell's
+// WM_CONTEXTMENU with the icon's version 4, WM_RBUTTONUP from a shell without it).
 class TTrayIcon : public TWindow {
 public:
     // The message the shell sends about mouse activity on the icon.
@@ -55,10 +56,12 @@ public:
     bool InNotificationArea() const noexcept { return FAdded; }
 
     std::function<void()> OnLButtonDown;
+    // The second click of a double click, which OnLButtonDown does not see.
+    std::function<void()> OnDblClick;
     std::function<void()> OnRestoreApp;
     std::function<void()> OnMinimizeApp;
 
-    // What the right button going down on the icon does: menu at the cursor, unless it is open
+    // What releasing the right button on the icon does: menu at the point, unless it is open
     // already. The chosen entry is clicked after the menu has closed.
     void OpenMenu(POINT AAt);
     // For the main window, which owns the open menu: draws the menu's entries. True when the
@@ -82,6 +85,7 @@ private:
     TBalloon FLastBalloon;
     int FBalloonCount = 0;
     bool FAdded = false;
+    bool FVersion4 = false;      // the shell took version 4: it sends WM_CONTEXTMENU itself
     bool FMenuOpen = false;
     bool FPressSeen = false;     // a button press came before the shell's NIN_SELECT
     DWORD FLastKeySelect = 0;    // when NIN_KEYSELECT last came, to take Enter's pair once

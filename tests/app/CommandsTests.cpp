@@ -256,4 +256,30 @@ TEST_F(MainFormTest, TheAboutWindowIsPlacedFromTheWorkAreasWidthAndHeightToo) {
     EXPECT_EQ(window.bottom, 768 - 5);
 }
 
+// Escape as the user presses it, through the message loop's dialog navigation: it closes the
+// About window, and the keyboard goes back to the control of the main window that had it; in the
+// main window it hides the window as its close button does.
+TEST_F(CommandsTest, EscapeClosesTheAboutWindowAndHidesTheMainWindow) {
+    Form().RzTrayIconLButtonDown();
+    ASSERT_TRUE(IsWindowVisible(Form().Handle()));
+    SetFocus(Form().cbStartWithWindows().Handle());
+    Form().btnAboutClick();
+    RunQueuedMessages();
+    ASSERT_TRUE(IsWindowVisible(About->Handle()));
+    SetFocus(About->RzURLLabel1.Handle());
+
+    PressKey(VK_ESCAPE);
+    RunQueuedMessages();
+
+    EXPECT_FALSE(IsWindowVisible(About->Handle()));
+    EXPECT_TRUE(IsWindowVisible(Form().Handle()));
+    EXPECT_EQ(GetFocus(), Form().cbStartWithWindows().Handle()) << "the main window's last control";
+
+    PressKey(VK_ESCAPE);
+    RunQueuedMessages();
+    EXPECT_FALSE(IsWindowVisible(Form().Handle()));
+    EXPECT_FALSE(Form().IsVisible);
+    EXPECT_FALSE(QuitPosted()) << "hidden, not ended";
+}
+
 } // namespace

@@ -8,6 +8,12 @@ void IconEvent(TMainForm& AForm, UINT AEvent, WPARAM AAnchor = 0) {
     SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, AAnchor, MAKELPARAM(AEvent, 1));
 }
 
+// A right click as a shell without the icon's version 4 relays it: the menu opens on the release.
+void RightClick(TMainForm& AForm) {
+    IconEvent(AForm, WM_RBUTTONDOWN);
+    IconEvent(AForm, WM_RBUTTONUP);
+}
+
 void DrainQueue() {
     MSG left;
     while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE))
@@ -49,7 +55,7 @@ TEST_F(MainFormTest, TheMenuKeyOpensTheMenu) {
 TEST_F(MainFormTest, TheMenuEntriesHaveTheirTextsAndChecksForTheSystem) {
     TMainForm& form = Create();
     PostKeys({VK_ESCAPE});
-    IconEvent(form, WM_RBUTTONDOWN);
+    RightClick(form);
     const HMENU menu = form.popAudioDevices.Handle();
     ASSERT_EQ(GetMenuItemCount(menu), form.popAudioDevices.Count());
     for (int i = 0; i < form.popAudioDevices.Count(); ++i) {
@@ -75,18 +81,18 @@ TEST_F(MainFormTest, AFirstLetterChoosesInTheRealMenu) {
     TMainForm& form = Create();
 
     PostKeys({'H'});
-    IconEvent(form, WM_RBUTTONDOWN);
+    RightClick(form);
     EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}") << "HDMI Output, the only H";
 
     Messages.Answers = {mrNo};
     PostKeys({'Q'});
-    IconEvent(form, WM_RBUTTONDOWN);
+    RightClick(form);
     ASSERT_GE(Messages.Count(), 1);
     EXPECT_EQ(Messages.LastText(), L"Are you sure you want to quit?");
 
     const int switches = Policy.Switches;
     PostKeys({'S', VK_ESCAPE});
-    IconEvent(form, WM_RBUTTONDOWN);
+    RightClick(form);
     EXPECT_EQ(Policy.Switches, switches) << "no switch to Speakers";
     EXPECT_FALSE(IsWindowVisible(form.Handle())) << "and no Settings";
     DrainQueue();

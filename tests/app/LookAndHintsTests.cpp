@@ -219,6 +219,13 @@ TEST_F(MainFormTest, HighContrastDrawsInTheSystemsColoursAndFollowsTheTheme) {
         const int top = (selected.Height() - TToggle::KBox) / 2;
         EXPECT_TRUE(Near(selected.At(TToggle::KBox / 2 + 4, top + TToggle::KBox / 2), GetSysColor(COLOR_HIGHLIGHT)))
             << "the selection in the system's highlight";
+        // An available, unchecked box without the focus: outlined in the text colour, never in
+        // grey text, which high-contrast schemes keep for what cannot be used.
+        SetFocus(form.btnAbout().Handle());
+        const TRendering outlined(form.RzCheckBox1().Handle());
+        const int boxTop = (outlined.Height() - TToggle::KBox) / 2;
+        EXPECT_EQ(outlined.At(0, boxTop + TToggle::KBox / 2), GetSysColor(COLOR_WINDOWTEXT));
+        EXPECT_NE(outlined.At(0, boxTop + TToggle::KBox / 2), GetSysColor(COLOR_GRAYTEXT));
     }
     EXPECT_STREQ(TStyle::Active().Name(), L"Obsidian");
     const TRendering dark(box);

@@ -71,15 +71,13 @@ TEST_F(MainFormTest, ChoosingADeviceInTheMenuSwitchesItForTheConsoleRole) {
     EXPECT_EQ(Policy.LiveObjects, 0) << "the policy object lives for one switch";
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: HDMI Output");
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
-    // The restore steps ran, but nothing shows the window.
-    EXPECT_TRUE(form.IsVisible);
+    // The restore steps ran, but nothing shows the window, and the flag says so.
+    EXPECT_FALSE(form.IsVisible);
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
     EXPECT_EQ(form.gboxDevices().ItemIndex(), 2);
     EXPECT_EQ(Messages.Count(), 0);
 
-    // So the next left click only hides, and the one after shows.
-    form.RzTrayIconLButtonDown();
-    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    // So the next left click shows it.
     form.RzTrayIconLButtonDown();
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
 }

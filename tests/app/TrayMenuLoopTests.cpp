@@ -6,8 +6,21 @@
 
 namespace {
 
+void IconEvent(TMainForm& AForm, UINT AEvent) {
+    SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(AEvent, 1));
+}
+
+// A right click as a shell without the icon's version 4 relays it (here there is no shell): the
+// press, then the release, which opens the menu.
 void RightClickIcon(TMainForm& AForm) {
-    SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
+    IconEvent(AForm, WM_RBUTTONDOWN);
+    IconEvent(AForm, WM_RBUTTONUP);
+}
+
+// A left click as the shell relays it with version 4: press, release, then NIN_SELECT.
+void LeftClickIcon(TMainForm& AForm) {
+    for (UINT event : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONUP), static_cast<UINT>(NIN_SELECT)})
+        IconEvent(AForm, event);
 }
 
 TEST_F(MainFormTest, SettingsChosenInTheRealMenuShowsTheWindow) {
@@ -28,9 +41,10 @@ TEST_F(MainFormTest, ASecondRightClickWhileTheMenuIsOpenOpensNoSecondMenu) {
     TMainForm& form = Create();
     const int before = Audio.EnumeratorsCreated;
 
-    // The second press reaches the icon inside the menu's loop; then Escape closes the menu.
+    // The second click reaches the icon inside the menu's loop; then Escape closes the menu.
     // (Two more Escapes would close a second, nested menu, so a fault cannot hang the test.)
     PostMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
+    PostMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONUP, 1));
     PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     RightClickIcon(form);
 
@@ -58,6 +72,61 @@ TEST_F(MainFormTest, TheShellsContextMenuMessageOpensTheMenuToo) {
         ;
 }
 
+// The press alone opens nothing: a menu opened on the press stays open when the user clicks
+// elsewhere. The release opens it, and Escape closes it.
+TEST_F(MainFormTest, TheMenuOpensWhenTheRightButtonIsReleased) {
+    TMainForm& form = Create();
+    const int before = Audio.EnumeratorsCreated;
+
+    PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}); // would close a menu opened by mistake
+    IconEvent(form, WM_RBUTTONDOWN);
+    EXPECT_EQ(Audio.EnumeratorsCreated, before) << "no menu on the press";
+    MSG key;
+    while (PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        ;
+
+    PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    IconEvent(form, WM_RBUTTONUP);
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1) << "one menu on the release";
+    EXPECT_FALSE(form.RzTrayIcon.MenuOpen()) << "Escape closed it";
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE))
+        ;
+}
+
+// After a switch chosen in the menu with the window hidden, one left click shows the window.
+TEST_F(MainFormTest, AfterASwitchInTheMenuOneLeftClickShowsTheWindow) {
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+    ASSERT_FALSE(IsWindowVisible(form.Handle()));
+
+    PostKeys({VK_DOWN, VK_DOWN, VK_RETURN}); // the second device
+    RightClickIcon(form);
+    ASSERT_EQ(Policy.Switches, 1);
+    ASSERT_FALSE(IsWindowVisible(form.Handle()));
+
+    LeftClickIcon(form);
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_TRUE(form.IsVisible);
+    LeftClickIcon(form);
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    EXPECT_FALSE(form.IsVisible);
+}
+
+// A double click as the shell relays it leaves the window shown, whether it was hidden or shown.
+TEST_F(MainFormTest, ADoubleClickLeavesTheWindowShown) {
+    TMainForm& form = Create();
+    for (bool shownBefore : {false, true}) {
+        ASSERT_EQ(IsWindowVisible(form.Handle()) != FALSE, shownBefore);
+        LeftClickIcon(form);
+        for (UINT event : {static_cast<UINT>(WM_LBUTTONDBLCLK), static_cast<UINT>(WM_LBUTTONUP),
+                           static_cast<UINT>(NIN_SELECT)})
+            IconEvent(form, event);
+        EXPECT_TRUE(IsWindowVisible(form.Handle())) << "shown before: " << shownBefore;
+    }
+}
+
 // What happened while the real Quit question was open, seen from inside its own message loop.
 struct TWhileBoxOpen {
     TMainForm* Form = nullptr;
@@ -77,7 +146,7 @@ void CALLBACK ClickIconWhileBoxOpen(HWND, UINT, UINT_PTR ATimer, DWORD) {
     // A menu opened by mistake would be closed by these, so that a fault cannot hang the test.
     PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     SetForegroundWindow(state.Form->Handle());
-    for (UINT event : {WM_RBUTTONDOWN, WM_CONTEXTMENU, WM_LBUTTONDOWN})
+    for (UINT event : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_LBUTTONDOWN})
         SendMessageW(state.Form->RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(event, 1));
     state.BoxInFront = state.Box && GetForegroundWindow() == state.Box;
     state.WindowShown = IsWindowVisible(state.Form->Handle()) != FALSE;

@@ -125,4 +125,30 @@ TEST_F(TrayIconTest, MouseButtonsAndTheRestoreAndMinimiseOperations) {
     EXPECT_FALSE(IsWindowVisible(Main));
 }
 
+// With a shell that took the icon's version 4, the release is followed by WM_CONTEXTMENU, which
+// alone opens the menu: one menu per right click, none on the press.
+TEST_F(TrayIconTest, WithVersionFourTheShellsContextMenuMessageOpensTheMenu) {
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+    int opened = 0;
+    Menu.OnPopup = [&] { ++opened; };
+    const auto keys = [] {
+        for (int i = 0; i < 3; ++i) {
+            PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+            PostThreadMessageW(GetCurrentThreadId(), WM_KEYUP, VK_ESCAPE, 0xC0000000);
+        }
+    };
+    keys();
+    for (UINT event : {static_cast<UINT>(WM_RBUTTONDOWN), static_cast<UINT>(WM_RBUTTONUP)})
+        SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(event, 1));
+    EXPECT_EQ(opened, 0);
+    MSG key;
+    while (PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        ;
+    keys();
+    SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, MAKEWPARAM(10, 10), MAKELPARAM(WM_CONTEXTMENU, 1));
+    EXPECT_EQ(opened, 1);
+    while (PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        ;
+}
+
 } // namespace

@@ -1,0 +1,89 @@
+// The program started twice, as the user might: the second start shows the running instance's
+// window, in front, and leaves. Both are the real program under Wine.
+#include "support/HostPath.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+HWND MainWindowOf(DWORD AProcessId) {
+    struct TSearch {
+        DWORD ProcessId;
+        HWND Found;
+    } search{AProcessId, nullptr};
+    EnumWindows(
+        [](HWND AWindow, LPARAM ASearch) -> BOOL {
+            auto& wanted = *reinterpret_cast<TSearch*>(ASearch);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(AWindow, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(AWindow, name, 64);
+            if (owner == wanted.ProcessId && std::wstring(name) == L"TonelatchMainForm") {
+                wanted.Found = AWindow;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+// A started program, ended with a quit message to its thread (so it removes its icon itself).
+class TStarted {
+public:
+    explicit TStarted(const std::wstring& AProgram) {
+        std::wstring commandLine = L"\"" + AProgram + L"\"";
+        STARTUPINFOW startup{sizeof startup};
+        FStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &FProcess) != FALSE;
+    }
+    TStarted(const TStarted&) = delete;
+    TStarted& operator=(const TStarted&) = delete;
+    ~TStarted() {
+        if (!FStarted)
+            return;
+        PostThreadMessageW(FProcess.dwThreadId, WM_QUIT, 0, 0);
+        if (WaitForSingleObject(FProcess.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(FProcess.hProcess, 1);
+        CloseHandle(FProcess.hThread);
+        CloseHandle(FProcess.hProcess);
+    }
+    bool Started() const noexcept { return FStarted; }
+    const PROCESS_INFORMATION& Process() const noexcept { return FProcess; }
+
+private:
+    PROCESS_INFORMATION FProcess{};
+    bool FStarted = false;
+};
+
+TEST(SecondStartTest, TheRunningInstanceShowsItsWindowAndTheSecondLeaves) {
+    const std::wstring program = HostPath(TONELATCH_PROGRAM);
+    TStarted first(program);
+    ASSERT_TRUE(first.Started());
+    HWND window = nullptr;
+    for (int i = 0; i < 400 && !window; ++i, Sleep(50))
+        window = MainWindowOf(first.Process().dwProcessId);
+    ASSERT_NE(window, nullptr) << "the first start made no window";
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer));
+    ASSERT_FALSE(IsWindowVisible(window)) << "hidden at start";
+
+    {
+        TStarted second(program);
+        ASSERT_TRUE(second.Started());
+        EXPECT_EQ(WaitForSingleObject(second.Process().hProcess, 10000), WAIT_OBJECT_0) << "the second leaves";
+        DWORD code = 1;
+        GetExitCodeProcess(second.Process().hProcess, &code);
+        EXPECT_EQ(code, 0u);
+    }
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i, Sleep(50))
+        shown = IsWindowVisible(window) != FALSE;
+    EXPECT_TRUE(shown) << "the running instance shows its window";
+    EXPECT_EQ(MainWindowOf(first.Process().dwProcessId), window) << "one instance, one window";
+}
+
+} // namespace
