@@ -24,6 +24,15 @@ void TGroupBox::Paint(HDC ADC, const RECT& AClient) {
     FillRect(ADC, &line, accent.get());
 }
 
+RECT TGroupBox::CaptionRect() const {
+    if (Text().empty())
+        return {};
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const UINT dpi = CurrentDpi();
+    return {client.left, client.top, client.right, client.top + Scale(18, dpi) + std::max(1, Scale(1, dpi))};
+}
+
 bool TGroupBox::AccessibleFacts(TAccessibleFacts& AFacts) const {
     AFacts.Role = ROLE_SYSTEM_GROUPING;
     AFacts.Name = Text();

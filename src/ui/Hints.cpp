@@ -1,6 +1,7 @@
 #include "ui/Hints.h"
 
 #include "ui/Accessible.h"
+#include "ui/GroupBox.h"
 #include "ui/Style.h"
 #include "ui/Subclass.h"
 
@@ -99,13 +100,22 @@ RECT InClient(HWND AWindow, HWND AForm) {
 struct TLeafSearch {
     HWND Form, Skip;
     std::vector<RECT> Rects;
+    std::vector<RECT> Captions;
 };
 
-// The visible controls that hold no controls of their own: what a hint must not hide.
+// What a hint must not hide: the visible controls that hold no controls of their own, and the
+// captions of the groups that do.
 BOOL CALLBACK VisitLeaf(HWND AWindow, LPARAM AParam) {
     auto& search = *reinterpret_cast<TLeafSearch*>(AParam);
-    if (AWindow != search.Skip && IsWindowVisible(AWindow) && !GetWindow(AWindow, GW_CHILD))
+    if (AWindow == search.Skip || !IsWindowVisible(AWindow))
+        return TRUE;
+    if (!GetWindow(AWindow, GW_CHILD))
         search.Rects.push_back(InClient(AWindow, search.Form));
+    else if (const auto* group = dynamic_cast<const TGroupBox*>(TWindow::FromHandle(AWindow))) {
+        RECT caption = group->CaptionRect();
+        MapWindowPoints(AWindow, search.Form, reinterpret_cast<POINT*>(&caption), 2);
+        search.Captions.push_back(caption);
+    }
     return TRUE;
 }
 
@@ -158,6 +168,9 @@ RECT THints::PlaceFor(HWND AControl, SIZE ASize) const {
         long hidden = 0;
         for (const RECT& other : search.Rects)
             hidden += Overlap(candidate, other);
+        // A caption names what is under it: hidden only where nothing else can be.
+        for (const RECT& caption : search.Captions)
+            hidden += 1000 * Overlap(candidate, caption);
         const long away = distance(candidate);
         if (!best || hidden < bestHidden || (hidden == bestHidden && away < bestDistance)) {
             best = &candidate;

@@ -141,9 +141,8 @@ TEST_F(MainFormTest, ACutDeviceNameIsWholeInItsHint) {
     EXPECT_EQ(form.Hints().Showing(), nullptr) << "no hint for a name that fits";
 }
 
-// Every hint of the window stays inside it and hides neither its own control nor any other.
-TEST_F(MainFormTest, AHintHidesNoControl) {
-    TMainForm& form = Create();
+// Shows each hint of the Settings group and checks where it went.
+void ExpectHintsHideNothing(TMainForm& form, size_t ADevices) {
     form.RzTrayIconLButtonDown();
     std::vector<HWND> leaves;
     EnumChildWindows(
@@ -164,7 +163,8 @@ TEST_F(MainFormTest, AHintHidesNoControl) {
         form.Hints().Show(control->Handle());
         ASSERT_EQ(form.Hints().Showing(), control->Handle());
         const RECT hint = InForm(form.Hints().Handle(), form.Handle());
-        const std::string which = testing::PrintToString(control->Hint().substr(0, 30));
+        const std::string which =
+            testing::PrintToString(control->Hint().substr(0, 30)) + " with " + std::to_string(ADevices);
         EXPECT_TRUE(hint.left >= 0 && hint.top >= 0 && hint.right <= client.right && hint.bottom <= client.bottom)
             << which;
         for (HWND leaf : leaves) {
@@ -172,13 +172,33 @@ TEST_F(MainFormTest, AHintHidesNoControl) {
                 continue;
             const RECT other = InForm(leaf, form.Handle());
             RECT common{};
-            EXPECT_FALSE(IntersectRect(&common, &hint, &other)) << which << " hides a control";
+            if (ADevices == 3) {
+                EXPECT_FALSE(IntersectRect(&common, &hint, &other)) << which << " hides a control";
+            }
         }
+        RECT caption = form.gboxSettings().CaptionRect();
+        MapWindowPoints(form.gboxSettings().Handle(), form.Handle(), reinterpret_cast<POINT*>(&caption), 2);
+        RECT common{};
+        EXPECT_FALSE(IntersectRect(&common, &hint, &caption)) << which << " hides the caption \"Settings\"";
         form.Hints().Hide();
     }
 }
 
 } // namespace
+
+
+// Every hint of the window stays inside it and hides neither its own control nor any other, nor
+// a group's caption; with more devices, where a long hint finds no free place, it still leaves
+// the caption alone.
+TEST_F(MainFormTest, AHintHidesNoControlAndNoCaption) {
+    for (const size_t devices : {size_t{3}, size_t{4}, size_t{21}}) {
+        while (Audio.Endpoints.size() < devices)
+            Audio.Endpoints.push_back({L"Extra " + std::to_wstring(Audio.Endpoints.size()),
+                                       L"{extra-" + std::to_wstring(Audio.Endpoints.size()) + L"}"});
+        FForm.reset();
+        ExpectHintsHideNothing(Create(), devices);
+    }
+}
 
 namespace {
 
