@@ -95,7 +95,7 @@ HWND MainWindowOf(DWORD AProcessId) {
     return search.Found;
 }
 
-int Measure(const std::wstring& AProgram) {
+int Measure(const std::wstring& AProgram, int ARuns, int ASpacingMs, int AIdleSeconds) {
     const std::wstring speakers = EndpointId(L"Speakers"), hdmi = EndpointId(L"HDMI Output");
     if (speakers.empty() || hdmi.empty()) {
         std::fprintf(stderr, "keep_probe: the sinks are not there\n");
@@ -122,10 +122,11 @@ int Measure(const std::wstring& AProgram) {
     Sleep(2000); // start-up's own work done
     const std::string status = HostStatusFile("Tonelatch.exe");
     const double before = HostCpuSeconds(status);
-    Sleep(60000);
+    Sleep(static_cast<DWORD>(AIdleSeconds) * 1000);
     const double after = HostCpuSeconds(status);
-    std::printf("idle processor time over 60 s with both options on: %.2f s (%.2f%% of one core)\n",
-                after - before, (after - before) / 60 * 100);
+    if (AIdleSeconds > 0)
+        std::printf("idle processor time over %d s with both options on: %.2f s (%.2f%% of one core)\n",
+                    AIdleSeconds, after - before, (after - before) / AIdleSeconds * 100);
 
     // The key is watched, so the switch-back is seen the moment it is written.
     HKEY driver = nullptr;
@@ -134,8 +135,8 @@ int Measure(const std::wstring& AProgram) {
     const TUniqueHandle changed(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     std::vector<double> latencies;
     int missed = 0;
-    for (int run = 0; run < 20; ++run) {
-        const auto next = Clock::now() + std::chrono::milliseconds(10500);
+    for (int run = 0; run < ARuns; ++run) {
+        const auto next = Clock::now() + std::chrono::milliseconds(ASpacingMs);
         RegNotifyChangeKeyValue(driver, FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.get(), TRUE);
         const auto start = Clock::now();
         WriteText(KDriverKey, L"DefaultOutput", hdmi);
@@ -148,6 +149,7 @@ int Measure(const std::wstring& AProgram) {
             // that lands between its read and its next watch goes unseen, and then so does the
             // next change back. Speakers again brings both sides into step.
             ++missed;
+            std::printf("change %d: no switch-back within 5 s\n", run + 1);
             WriteText(KDriverKey, L"DefaultOutput", speakers);
             std::this_thread::sleep_until(next);
             continue;
@@ -161,9 +163,9 @@ int Measure(const std::wstring& AProgram) {
     if (latencies.empty())
         return 1;
     std::sort(latencies.begin(), latencies.end());
-    std::printf("another program's change to the switch-back: median %.1f ms, slowest %.1f ms (%zu of 20 "
+    std::printf("another program's change to the switch-back: median %.1f ms, slowest %.1f ms (%zu of %d "
                 "changes; %d never reported by Wine's enumerator)\n",
-                latencies[latencies.size() / 2], latencies.back(), latencies.size(), missed);
+                latencies[latencies.size() / 2], latencies.back(), latencies.size(), ARuns, missed);
     return 0;
 }
 
@@ -188,7 +190,8 @@ int wmain(int AArgc, wchar_t** AArgv) {
     }
     if (mode == L"clear")
         return RegDeleteTreeW(HKEY_CURRENT_USER, KOptionsKey) == ERROR_SUCCESS ? 0 : 1;
-    if (mode == L"measure" && AArgc == 3)
-        return Measure(AArgv[2]);
+    if (mode == L"measure" && AArgc >= 3)
+        return Measure(AArgv[2], AArgc > 3 ? _wtoi(AArgv[3]) : 20, AArgc > 4 ? _wtoi(AArgv[4]) : 10500,
+                       AArgc > 5 ? _wtoi(AArgv[5]) : 60);
     return 2;
 }

@@ -64,7 +64,7 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
       RzLabel4(*this, {8, 106, 8 + 282, 106 + 311}, L"", {}, true), cxImage2(*this, {151, 333}),
       cxImage3(*this, {10, 384}),
       RzURLLabel1(*this, {3, 441, 3 + 295, 441 + 19}, ASettings.MakerWebAddress, KLinkFont),
-      FSettings(ASettings) {
+      btnClose(*this, {200, 466, 200 + 90, 466 + 26}, L"Close", {}, IDCANCEL), FSettings(ASettings) {
     SetCaption(L"About " + ASettings.Title);
     cxImage1.SetAccessibleName(ASettings.Title);
     WindowColoured(lblTitle);
@@ -79,6 +79,8 @@ TAboutForm::TAboutForm(const TAppSettings& ASettings, const std::wstring& AExecu
     RzLabel4.SetText(shown);
     cxImage3.SetHint(L"Donate a buck or two...");
     cxImage3.OnClick = [this] { cxImage3Click(); };
+    btnClose.SetDefault(true);
+    btnClose.OnClick = [this] { PostMessageW(Handle(), WM_CLOSE, 0, 0); };
     RzURLLabel1.OnClick = [this] {
         TLib::Execute(reinterpret_cast<NativeUInt>(Handle()), FSettings.MakerWebAddress, L"", L"", L"open");
     };
@@ -101,7 +103,9 @@ void TAboutForm::LayOut(const std::wstring& ADescription) {
     cxImage2.SetBounds96({151, row - 7, 151 + 120, row - 7 + 40}); // centred on the button's line
     const int linkTop = row - 7 + 40 + 8;
     RzURLLabel1.SetBounds96({3, linkTop, 3 + 295, linkTop + 19});
-    SetClientSize96({KClientSize.cx, std::max(static_cast<int>(KClientSize.cy), linkTop + 19 + 3)});
+    const int closeTop = linkTop + 19 + 6;
+    btnClose.SetBounds96({KClientSize.cx - 8 - 90, closeTop, KClientSize.cx - 8, closeTop + 26});
+    SetClientSize96({KClientSize.cx, std::max(static_cast<int>(KClientSize.cy), closeTop + 26 + 8)});
 }
 
 void TAboutForm::cxImage3Click() {

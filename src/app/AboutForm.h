@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Artwork.h"
+#include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/LinkLabel.h"
@@ -25,6 +26,8 @@ public:
     TSignature cxImage2;
     TDonateButton cxImage3;
     TLinkLabel RzURLLabel1;
+    // Closes the window: its default button, and what Escape presses.
+    TButton btnClose;
 
     // The description, paragraphs as written by the maker; line breaks are carriage returns.
     static const std::wstring& Description();

@@ -24,6 +24,12 @@ constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
 constexpr UINT KBalloonSeconds = 10;
 // Posted by the constructor: the message loop runs the rest of start-up.
 constexpr UINT KFinishStartupMessage = WM_APP + 40;
+// A switch-back follows another program's change after a short pause: the system reports the
+// switch-back as a change of its own only once it watches the setting again (Wine's enumerator
+// reads the setting, tells its clients, and only then watches for the next change), and a program
+// that changes the default role by role is answered once, after its last.
+constexpr UINT_PTR KSwitchBackTimer = 0x5442;
+constexpr UINT KSwitchBackPauseMs = 150;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
@@ -115,6 +121,7 @@ const TMainFormControls& TMainForm::Controls() const {
 
 TMainForm::~TMainForm() {
     // The client goes before the apartment does.
+    KillTimer(Handle(), KSwitchBackTimer);
     FWatch.reset();
     if (FComInitialized)
         CoUninitialize();
@@ -224,10 +231,25 @@ void TMainForm::DefaultDeviceChanged() {
     std::wstring name, id;
     RefreshQuietly(name, id);
     switch (FKeeper.DefaultChanged(id, KeptDeviceActive(), TDefaultKeeper::TClock::now())) {
-    case TDefaultKeeper::TAction::SwitchBack: SwitchBack(name); break;
+    case TDefaultKeeper::TAction::SwitchBack: SetTimer(Handle(), KSwitchBackTimer, KSwitchBackPauseMs, nullptr); break;
     case TDefaultKeeper::TAction::StopKeeping: StopKeeping(name); break;
     case TDefaultKeeper::TAction::None: SetDefaultDeviceName(name); break;
     }
+    if (IsWindowVisible(Handle()))
+        RefillDeviceGroup();
+}
+
+void TMainForm::SwitchBackAfterPause() {
+    KillTimer(Handle(), KSwitchBackTimer);
+    if (!FKeeper.Keeping())
+        return;
+    // Still wanted: the default may have come back meanwhile, or the kept device gone.
+    std::wstring name, id;
+    RefreshQuietly(name, id);
+    if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
+        SwitchBack(name);
+    else
+        SetDefaultDeviceName(name);
     if (IsWindowVisible(Handle()))
         RefillDeviceGroup();
 }
@@ -536,6 +558,10 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     }
     if (AMessage == ShowWindowMessage()) {
         ShowFromAnotherStart();
+        return 0;
+    }
+    if (AMessage == WM_TIMER && AWParam == KSwitchBackTimer) {
+        SwitchBackAfterPause();
         return 0;
     }
     if (AMessage == KDefaultDeviceChangedMessage) {

@@ -152,6 +152,8 @@ private:
     // The notification client's messages, on the window's thread.
     void DefaultDeviceChanged();
     void DevicesChanged();
+    // The switch-back a change of default asked for, a moment later (KSwitchBackTimer).
+    void SwitchBackAfterPause();
     // The device list read again without a balloon; the default's name and id.
     void RefreshQuietly(std::wstring& ADefaultName, std::wstring& ADefaultId);
     bool KeptDeviceActive() const;

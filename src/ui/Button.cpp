@@ -51,6 +51,6 @@ void DrawStyledButton(const DRAWITEMSTRUCT& AItem, HFONT AFont, bool ADefault) {
 bool TButton::AccessibleFacts(TAccessibleFacts& AFacts) const {
     AFacts.Role = ROLE_SYSTEM_PUSHBUTTON;
     AFacts.Name = Text();
-    AFacts.State = STATE_SYSTEM_FOCUSABLE;
+    AFacts.State = STATE_SYSTEM_FOCUSABLE | (FDefault ? STATE_SYSTEM_DEFAULT : 0);
     return true;
 }

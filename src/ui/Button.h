@@ -11,6 +11,8 @@ public:
             TFontSpec AFont = {}, INT_PTR AId = 0);
 
     std::function<void()> OnClick;
+    // The window's default button, which a screen reader announces as such.
+    void SetDefault(bool ADefault) noexcept { FDefault = ADefault; }
     void Click() {
         if (OnClick)
             OnClick();
@@ -19,6 +21,9 @@ public:
     void Command(WORD ACode) override;
     bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
     bool DrawItem(const DRAWITEMSTRUCT& AItem) override;
+
+private:
+    bool FDefault = false;
 };
 
 // Draws a flat button face with its caption centred; shared with the message dialog.

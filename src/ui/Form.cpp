@@ -1,5 +1,7 @@
 #include "ui/Form.h"
 
+#include <algorithm>
+
 #include "ui/Accessible.h"
 #include "ui/Dpi.h"
 #include "ui/Panel.h"
@@ -120,8 +122,10 @@ void TForm::PlaceAtWorkAreaCorner() {
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     const SIZE outer = OuterSize();
-    const int left = (workArea.right - workArea.left) - outer.cx - 5;
-    const int top = (workArea.bottom - workArea.top) - outer.cy - 5;
+    // A window larger than the work area (a large DPI on a small screen) keeps its top left
+    // corner, caption and all, on the screen.
+    const int left = std::max<int>(workArea.left, (workArea.right - workArea.left) - outer.cx - 5);
+    const int top = std::max<int>(workArea.top, (workArea.bottom - workArea.top) - outer.cy - 5);
     SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

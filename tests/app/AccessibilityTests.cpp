@@ -125,6 +125,11 @@ TEST_F(MainFormTest, TheAboutPictureIsANamedGraphic) {
     const TReading picture = Read(about.cxImage1.Handle());
     EXPECT_EQ(picture.Role, ROLE_SYSTEM_GRAPHIC);
     EXPECT_EQ(picture.Name, Settings.Title);
+    // Its way out: a default button a reader announces, which Escape presses too.
+    const TReading close = Read(about.btnClose.Handle());
+    EXPECT_EQ(close.Role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(close.Name, L"Close");
+    EXPECT_EQ(close.State & STATE_SYSTEM_DEFAULT, STATE_SYSTEM_DEFAULT);
     form.SetAboutForm(nullptr);
 }
 

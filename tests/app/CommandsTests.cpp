@@ -256,6 +256,20 @@ TEST_F(MainFormTest, TheAboutWindowIsPlacedFromTheWorkAreasWidthAndHeightToo) {
     EXPECT_EQ(window.bottom, 768 - 5);
 }
 
+// A work area shorter than the About window: its caption stays on the screen.
+TEST_F(MainFormTest, AWindowTallerThanTheWorkAreaKeepsItsCaptionOnTheScreen) {
+    const TWorkArea area({0, 40, 1024, 300});
+    ASSERT_TRUE(area.Set());
+    Create();
+    TAboutForm about(Settings, RunningExecutablePath());
+
+    RECT window{};
+    GetWindowRect(about.Handle(), &window);
+    ASSERT_GT(window.bottom - window.top, 260) << "taller than the work area";
+    EXPECT_EQ(window.top, 40);
+    EXPECT_EQ(window.right, 1024 - 5);
+}
+
 // Escape as the user presses it, through the message loop's dialog navigation: it closes the
 // About window, and the keyboard goes back to the control of the main window that had it; in the
 // main window it hides the window as its close button does.

@@ -84,7 +84,14 @@ protected:
         for (ERole role : {eConsole, eMultimedia, eCommunications})
             Audio.Clients[0]->OnDefaultDeviceChanged(eRender, role, id.c_str());
         Audio.Clients[0]->OnDefaultDeviceChanged(eCapture, eMultimedia, L"{microphone}");
-        RunQueuedMessages();
+        RunMessagesFor(400); // a switch-back follows after a short pause
+    }
+    static void RunMessagesFor(DWORD AMilliseconds) {
+        const DWORD start = GetTickCount();
+        do {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            RunQueuedMessages();
+        } while (GetTickCount() - start < AMilliseconds);
     }
     const std::wstring& IdOf(const wchar_t* AName) {
         for (const TFakeEndpoint& endpoint : Audio.Endpoints)

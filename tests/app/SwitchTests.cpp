@@ -281,4 +281,31 @@ TEST_F(MainFormTest, APolicyObjectCreatedWithoutAnObjectIsReportedNotCalled) {
     EXPECT_EQ(Messages.LastText(), ComResultText(E_POINTER));
 }
 
+// A switch made in the window changes nothing of the windows' order: the balloon it raises is not
+// covered by anything the program does (another window above stays above).
+TEST_F(MainFormTest, ASwitchInTheWindowLeavesTheWindowsOrderAlone) {
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    const HWND cover = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                       nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const auto coverAbove = [&] {
+        for (HWND below = GetWindow(cover, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+            if (below == form.Handle())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(coverAbove());
+
+    form.gboxDevices().ClickItem(form.gboxDevices().Items().IndexOf(L"HDMI Output"));
+    RunQueuedMessages();
+
+    EXPECT_EQ(Policy.Switches, 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: HDMI Output");
+    EXPECT_TRUE(coverAbove()) << "the switch raised the window";
+    DestroyWindow(cover);
+}
+
 } // namespace

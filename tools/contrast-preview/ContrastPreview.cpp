@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TStyle::SetHighContrastQuery([] { return true; });
     const TAppSettings settings;
@@ -23,7 +25,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     aboutForm.Show();
     RECT main{};
     GetWindowRect(mainForm.Handle(), &main);
-    SetWindowPos(aboutForm.Handle(), nullptr, main.right + 10, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Beside the main window, and wholly on the screen however tall the DPI makes it.
+    RECT about{};
+    GetWindowRect(aboutForm.Handle(), &about);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int top = std::max(0, std::min(90, screenHeight - static_cast<int>(about.bottom - about.top)));
+    SetWindowPos(aboutForm.Handle(), nullptr, main.right + 10, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetTimer(nullptr, 0, 8000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
     return application.Run();
 }
