@@ -11,6 +11,7 @@
 //
 // Switch-backs are 10.5 s apart: more than three within 30 s would be a fight, which ends keeping.
 #include "HostProcess.h"
+#include "ProgramWindow.h"
 
 #include "audio/MMDeviceApi.h"
 #include "base/Handles.h"
@@ -73,28 +74,6 @@ std::wstring EndpointId(const std::wstring& AName) {
     return L"";
 }
 
-HWND MainWindowOf(DWORD AProcessId) {
-    struct TSearch {
-        DWORD ProcessId;
-        HWND Found;
-    } search{AProcessId, nullptr};
-    EnumWindows(
-        [](HWND AWindow, LPARAM ASearch) -> BOOL {
-            auto& wanted = *reinterpret_cast<TSearch*>(ASearch);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(AWindow, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(AWindow, name, 64);
-            if (owner == wanted.ProcessId && std::wstring(name) == L"TonelatchMainForm") {
-                wanted.Found = AWindow;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-}
-
 int Measure(const std::wstring& AProgram, int ARuns, int ASpacingMs, int AIdleSeconds) {
     const std::wstring speakers = EndpointId(L"Speakers"), hdmi = EndpointId(L"HDMI Output");
     if (speakers.empty() || hdmi.empty()) {
@@ -112,7 +91,7 @@ int Measure(const std::wstring& AProgram, int ARuns, int ASpacingMs, int AIdleSe
     const TUniqueHandle processHandle(process.hProcess), threadHandle(process.hThread);
     HWND window = nullptr;
     for (int i = 0; i < 2000 && !window; ++i, Sleep(10))
-        window = MainWindowOf(process.dwProcessId);
+        window = WindowOfProcess(process.dwProcessId, L"TonelatchMainForm");
     DWORD_PTR answer = 0;
     if (!window || !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer)) {
         std::fprintf(stderr, "keep_probe: the program never answered\n");

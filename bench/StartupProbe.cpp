@@ -8,6 +8,7 @@
 // waits that long and prints the program's resident memory as the host sees it. Last it ends the
 // program's message loop with a quit message, so that the program removes its icon itself.
 #include "HostProcess.h"
+#include "ProgramWindow.h"
 
 #include <windows.h>
 
@@ -18,31 +19,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct TSearch {
-    DWORD ProcessId;
-    const wchar_t* ClassName;
-    HWND Found = nullptr;
-};
-
-HWND WindowOf(DWORD AProcessId, const wchar_t* AClassName) {
-    TSearch search{AProcessId, AClassName};
-    EnumWindows(
-        [](HWND AWindow, LPARAM ASearch) -> BOOL {
-            auto& wanted = *reinterpret_cast<TSearch*>(ASearch);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(AWindow, &owner);
-            wchar_t name[128] = {};
-            GetClassNameW(AWindow, name, 128);
-            if (owner == wanted.ProcessId && std::wstring(name) == wanted.ClassName) {
-                wanted.Found = AWindow;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-}
 
 std::string NarrowFileName(const std::wstring& APath) {
     const std::wstring name = APath.substr(APath.find_last_of(L"\\/") + 1);
@@ -76,7 +52,7 @@ int wmain(int AArgc, wchar_t** AArgv) {
     while (Clock::now() - start < std::chrono::seconds(20) &&
            WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
         if (!window)
-            window = WindowOf(process.dwProcessId, className);
+            window = WindowOfProcess(process.dwProcessId, className);
         DWORD_PTR answer = 0;
         if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer)) {
             readyMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

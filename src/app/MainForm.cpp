@@ -87,18 +87,12 @@ void TMainForm::FinishStartup() {
     InitStartWithWindows();
     StartupTrace("autostart entry read");
     InitOptions();
-    if (FKeeper.Keeping()) {
-        // The system often moves the default at start: the kept device is put back before the
-        // first announcement, which then names both.
-        std::wstring name, id;
-        RefreshQuietly(name, id);
-        if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
-            SwitchBack(name);
-        else
-            SetDefaultDeviceName(name);
-    } else {
+    // The system often moves the default at start: the kept device is put back before the
+    // first announcement, which then names both.
+    if (FKeeper.Keeping())
+        KeepOrAnnounce();
+    else
         RefreshDeviceList();
-    }
     StartupTrace("devices listed");
     SetCaption(FSettings.Title);
     PlaceAtWorkAreaCorner();
@@ -244,12 +238,7 @@ void TMainForm::SwitchBackAfterPause() {
     if (!FKeeper.Keeping())
         return;
     // Still wanted: the default may have come back meanwhile, or the kept device gone.
-    std::wstring name, id;
-    RefreshQuietly(name, id);
-    if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
-        SwitchBack(name);
-    else
-        SetDefaultDeviceName(name);
+    KeepOrAnnounce();
     if (IsWindowVisible(Handle()))
         RefillDeviceGroup();
 }
@@ -260,17 +249,20 @@ void TMainForm::DevicesChanged() {
     FWatch->Client().DevicesChangedTaken();
     if (!StartupFinished())
         return;
-    if (FKeeper.Keeping()) {
-        // The kept device may be back: switch back to it.
-        std::wstring name, id;
-        RefreshQuietly(name, id);
-        if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
-            SwitchBack(name);
-        else
-            SetDefaultDeviceName(name);
-    }
+    // The kept device may be back: switch back to it.
+    if (FKeeper.Keeping())
+        KeepOrAnnounce();
     if (IsWindowVisible(Handle()))
         RefillDeviceGroup();
+}
+
+void TMainForm::KeepOrAnnounce() {
+    std::wstring name, id;
+    RefreshQuietly(name, id);
+    if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
+        SwitchBack(name);
+    else
+        SetDefaultDeviceName(name);
 }
 
 void TMainForm::NoteDefaultQuietly(const std::wstring& AName) {

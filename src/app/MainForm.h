@@ -157,6 +157,9 @@ private:
     // The device list read again without a balloon; the default's name and id.
     void RefreshQuietly(std::wstring& ADefaultName, std::wstring& ADefaultId);
     bool KeptDeviceActive() const;
+    // The list read again; then back to the kept device when it is active and not the default,
+    // or else the default announced as any refresh does.
+    void KeepOrAnnounce();
     // The keeper's answers: each shows one balloon and never a box.
     void SwitchBack(const std::wstring& AOtherName);
     void StopKeeping(const std::wstring& ACurrentName);
