@@ -3,9 +3,12 @@
 // playback endpoints once, by name, as the program's first refresh does.
 //
 //   minimal_tray                    adds the icon, removes it and ends (the start-up trace only)
-//   minimal_tray --stay [--list-endpoints]
-//                                   adds the icon and runs its message loop until a quit message
+//   minimal_tray --stay [--list-endpoints [--watch]]
+//                                   adds the icon and runs its message loop until a quit message;
+//                                   --watch also registers one endpoint notification client, the
+//                                   floor of the program with either option on
 #include "app/ResourceIds.h"
+#include "audio/EndpointNotifications.h"
 #include "audio/MMDeviceApi.h"
 #include "base/StartupTrace.h"
 
@@ -16,6 +19,7 @@
 #include <wrl/client.h>
 
 #include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -84,11 +88,15 @@ int WINAPI wWinMain(HINSTANCE AInstance, HINSTANCE, PWSTR ACommandLine, int) {
         ListEndpoints();
         StartupTrace("devices listed");
     }
+    std::unique_ptr<TEndpointWatch> watch;
+    if (listEndpoints && HasArgument(ACommandLine, L"--watch"))
+        watch = std::make_unique<TEndpointWatch>(SystemComCreator(), window, eMultimedia);
 
     MSG message;
     while (stay && GetMessageW(&message, nullptr, 0, 0) > 0)
         DispatchMessageW(&message);
 
+    watch.reset();
     Shell_NotifyIconW(NIM_DELETE, &data);
     DestroyWindow(window);
     DestroyIcon(data.hIcon);

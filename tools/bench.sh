@@ -81,15 +81,19 @@ echo "== both options on: Register for notifications, Disallow changes by others
 keep() { tools/wine-run.sh "$build" "$build/bench/keep_probe.exe" "$@" | tr -d '\r'; }
 keep prepare
 echo "options $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+echo "watching $(probe MinimalTray 10 "$minimal" --stay --list-endpoints --watch | tr '\n' ' ')" >>"$results"
 python3 - "$results" <<'PY'
 import re, sys
 idle = {}
 for line in open(sys.argv[1]):
     if m := re.search(r"idle RssAnon (\d+) KiB", line):
         idle[line.split()[0]] = int(m[1])
-print(f"idle memory with both options on (RssAnon): {idle['options'] / 1024:.1f} MB, "
-      f"floor 2 {idle['listing'] / 1024:.1f} MB, "
-      f"difference {(idle['options'] - idle['listing']) / 1024:+.1f} MB (aim: within 2 MB)")
+mb = lambda kind: idle[kind] / 1024
+print(f"idle memory with both options on (RssAnon): {mb('options'):.1f} MB")
+print(f"  floor 2 (icon, endpoints listed once) {mb('listing'):.1f} MB: difference {mb('options') - mb('listing'):+.1f} MB (aim: within 2 MB)")
+print(f"  floor 3 (floor 2 and one notification client registered) {mb('watching'):.1f} MB: "
+      f"difference {mb('options') - mb('watching'):+.1f} MB")
+print(f"  the program without the options {mb('program'):.1f} MB: the options cost {mb('options') - mb('program'):+.1f} MB")
 PY
 keep measure "$program" || true
 keep clear

@@ -107,3 +107,10 @@ xdotool mousemove $(( main_left + 3 + $(scale 56) )) $(( main_bottom - 3 - $(sca
 sleep 1
 wait_for TonelatchHint
 shot 5-donate-hint
+
+# The hint of "Register for notifications", which leaves the group's caption alone (the box's
+# middle lies 40 and 130 design pixels from the client's left and bottom edges).
+xdotool mousemove $(( main_left + 3 + $(scale 40) )) $(( main_bottom - 3 - $(scale 130) ))
+sleep 1.5
+wait_for TonelatchHint
+shot 6-notifications-hint
