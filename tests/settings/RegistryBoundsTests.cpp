@@ -19,6 +19,13 @@
 
 namespace {
 
+// A key created (or opened) below AParent with full access; empty when the system refuses.
+TRegistryKey CreatedKey(HKEY AParent, const std::wstring& APath) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(AParent, APath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    return TRegistryKey(key);
+}
+
 std::wstring NamePart(const std::wstring& APath) {
     return APath.substr(APath.find_last_of(L'\\') + 1);
 }
@@ -148,11 +155,9 @@ TEST_F(RegistryBoundsTest, AKeyThatCannotBeCreatedIsReportedByName) {
 // path and with "\\" alone, so a fault could only reach the scratch key.
 TEST(RegistryRootTest, AStoreAtItsRootKeyDeletesNothingUnnamed) {
     TRegistryTestKey key(L"root");
-    HKEY root = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &root, nullptr),
-              ERROR_SUCCESS);
-    const TRegistryKey rootKey(root);
+    const TRegistryKey rootKey = CreatedKey(HKEY_CURRENT_USER, key.Path());
+    ASSERT_TRUE(rootKey);
+    const HKEY root = rootKey.get();
     ASSERT_EQ(RegSetKeyValueW(root, L"kept", L"value", REG_SZ, L"x", 4), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(root, L"own", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"y"), 4), ERROR_SUCCESS);
     for (const wchar_t* base : {L"", L"\\"}) {
@@ -220,19 +225,16 @@ TEST(RegistryLongNameTest, KeysWithNamesPastTheUsualLimitAreListedLoadedAndDelet
 // (8,000 levels would need some 5 MB of it by recursion; the main thread has 2).
 TEST(RegistryDeepTreeTest, AChainOfEightThousandKeysIsDeleted) {
     TRegistryTestKey key(L"deep");
-    HKEY level = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.Path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &level, nullptr),
-              ERROR_SUCCESS);
+    TRegistryKey level = CreatedKey(HKEY_CURRENT_USER, key.Path());
+    ASSERT_TRUE(level);
     int depth = 0;
     for (; depth < 8000; ++depth) {
-        HKEY next = nullptr;
-        if (RegCreateKeyExW(level, L"k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next, nullptr) != ERROR_SUCCESS)
+        TRegistryKey next = CreatedKey(level.get(), L"k");
+        if (!next)
             break;
-        RegCloseKey(level);
-        level = next;
+        level = std::move(next);
     }
-    RegCloseKey(level);
+    level.reset();
     ASSERT_EQ(depth, 8000) << "this system stops a chain of keys at " << depth;
     TP1Registry store(HKEY_CURRENT_USER, key.Absolute(), lrsAuto);
     EXPECT_TRUE(store.DeleteKey(L"k"));

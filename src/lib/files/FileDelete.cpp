@@ -102,8 +102,13 @@ public:
         const std::wstring root = WalkRoot(AFolder);
         TLinkFinder finder(*this, root + L"\\");
         WalkTree(root, TWalkOrder::FoldersFirst, finder);
-        if (FFoldersAboveLinks.size() == firstFolder)
-            return RecycleEntry(root); // no link anywhere below: it goes whole
+        if (FFoldersAboveLinks.size() == firstFolder) {
+            // No link anywhere below: the shell takes it whole where it can name all of it.
+            if (finder.ShellCanNameAll() && ShellCanName(PlainForm(root)))
+                return ShellRecycle(PlainForm(root));
+            TEntryByEntry byEntry;
+            return WalkTree(root, TWalkOrder::FoldersFirst, byEntry);
+        }
         FTopFolders.push_back(root);
         return RecyclePlainEntries(firstFolder);
     }
@@ -125,26 +130,33 @@ public:
     }
 
 private:
-    // Notes every link below the named folder, with the folders above it.
+    // Notes every link below the named folder, with the folders above it, and whether the shell
+    // can name every entry (so that one walk tells how the folder may go).
     class TLinkFinder : public TTreeVisitor {
     public:
         TLinkFinder(TLinkSafeDeletion& ADeletion, std::wstring ATop)
             : FDeletion(ADeletion), FTop(std::move(ATop)) {}
+        bool ShellCanNameAll() const noexcept { return FNameable; }
         TAnswer Folder(const std::wstring& APath, const TFound& AEntry) override {
-            if (AEntry.IsLink())
-                FDeletion.NoteLink(FTop, APath);
+            Meet(APath, AEntry);
             return TAnswer::Enter;
         }
         bool File(const std::wstring& APath, const TFound& AEntry) override {
-            if (AEntry.IsLink())
-                FDeletion.NoteLink(FTop, APath);
+            Meet(APath, AEntry);
             return true;
         }
         bool Leave(const std::wstring&) override { return true; }
 
     private:
+        void Meet(const std::wstring& APath, const TFound& AEntry) {
+            if (AEntry.IsLink())
+                FDeletion.NoteLink(FTop, APath);
+            FNameable = FNameable && ShellCanName(PlainForm(APath));
+        }
+
         TLinkSafeDeletion& FDeletion;
         std::wstring FTop;
+        bool FNameable = true;
     };
 
     // Marks the link's folder and every folder above it up to the named one.
