@@ -77,9 +77,11 @@ int wmain(int argc, wchar_t** argv) {
         const double copying = SecondsOf([&] { copied = TLib::CopyFolder(tree, copy, true); });
         std::printf("CopyFolder: %s in %.3f s\n", copied ? "copied" : "FAILED", copying);
         const double deletingCopy = SecondsOf([&] { deletedCopy = TLib::DeleteFolder(copy, true); });
-        std::printf("DeleteFolder of the copy: %s in %.3f s\n", deletedCopy ? "deleted" : "FAILED", deletingCopy);
+        std::printf("DeleteFolder of the copy: %s in %.3f s\n", deletedCopy ? "deleted" : "FAILED",
+                    deletingCopy);
         const double deletingTree = SecondsOf([&] { deletedTree = TLib::DeleteFolder(tree, true); });
-        std::printf("DeleteFolder of the tree: %s in %.3f s\n", deletedTree ? "deleted" : "FAILED", deletingTree);
+        std::printf("DeleteFolder of the tree: %s in %.3f s\n", deletedTree ? "deleted" : "FAILED",
+                    deletingTree);
         return copied && deletedCopy && deletedTree ? 0 : 1;
     }
     return 2;

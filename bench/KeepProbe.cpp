@@ -63,8 +63,8 @@ std::wstring EndpointId(const std::wstring& AName) {
         PropVariantInit(&name);
         LPWSTR id = nullptr;
         if (SUCCEEDED(devices->Item(i, &device)) && SUCCEEDED(device->OpenPropertyStore(STGM_READ, &store)) &&
-            SUCCEEDED(store->GetValue(MMDeviceApi::PKEY_Device_FriendlyName, &name)) && name.vt == VT_LPWSTR &&
-            AName == name.pwszVal && SUCCEEDED(device->GetId(&id))) {
+            SUCCEEDED(store->GetValue(MMDeviceApi::PKEY_Device_FriendlyName, &name)) &&
+            name.vt == VT_LPWSTR && AName == name.pwszVal && SUCCEEDED(device->GetId(&id))) {
             const std::wstring found = TCoTaskMemString(id).get();
             PropVariantClear(&name);
             return found;
@@ -119,7 +119,8 @@ int Measure(const std::wstring& AProgram, int ARuns, int ASpacingMs, int AIdleSe
         RegNotifyChangeKeyValue(driver, FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.get(), TRUE);
         const auto start = Clock::now();
         WriteText(KDriverKey, L"DefaultOutput", hdmi);
-        while (ReadText(KDriverKey, L"DefaultOutput") != speakers && Clock::now() - start < std::chrono::seconds(5)) {
+        while (ReadText(KDriverKey, L"DefaultOutput") != speakers &&
+               Clock::now() - start < std::chrono::seconds(5)) {
             WaitForSingleObject(changed.get(), 50);
             RegNotifyChangeKeyValue(driver, FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.get(), TRUE);
         }
@@ -160,8 +161,10 @@ int wmain(int AArgc, wchar_t** AArgv) {
         if (speakers.empty())
             return 1;
         const DWORD on = 1;
-        RegSetKeyValueW(HKEY_CURRENT_USER, KOptionsKey, L"RegisterForNotifications", REG_DWORD, &on, sizeof on);
-        RegSetKeyValueW(HKEY_CURRENT_USER, KOptionsKey, L"DisallowChangesByOthers", REG_DWORD, &on, sizeof on);
+        RegSetKeyValueW(HKEY_CURRENT_USER, KOptionsKey, L"RegisterForNotifications", REG_DWORD, &on,
+                        sizeof on);
+        RegSetKeyValueW(HKEY_CURRENT_USER, KOptionsKey, L"DisallowChangesByOthers", REG_DWORD, &on,
+                        sizeof on);
         WriteText(KOptionsKey, L"KeptDeviceId", speakers);
         WriteText(KOptionsKey, L"KeptDeviceName", L"Speakers");
         WriteText(KDriverKey, L"DefaultOutput", speakers);

@@ -35,6 +35,7 @@ TDefaultKeeper::TAction TDefaultKeeper::DefaultChanged(const std::wstring& ADefa
     return TAction::StopKeeping;
 }
 
-TDefaultKeeper::TAction TDefaultKeeper::DevicesChanged(const std::wstring& ADefaultId, bool AKeptActive) const {
+TDefaultKeeper::TAction TDefaultKeeper::DevicesChanged(const std::wstring& ADefaultId,
+                                                       bool AKeptActive) const {
     return WantsSwitchBack(ADefaultId, AKeptActive) ? TAction::SwitchBack : TAction::None;
 }

@@ -225,7 +225,9 @@ void TMainForm::DefaultDeviceChanged() {
     std::wstring name, id;
     RefreshQuietly(name, id);
     switch (FKeeper.DefaultChanged(id, KeptDeviceActive(), TDefaultKeeper::TClock::now())) {
-    case TDefaultKeeper::TAction::SwitchBack: SetTimer(Handle(), KSwitchBackTimer, KSwitchBackPauseMs, nullptr); break;
+    case TDefaultKeeper::TAction::SwitchBack:
+        SetTimer(Handle(), KSwitchBackTimer, KSwitchBackPauseMs, nullptr);
+        break;
     case TDefaultKeeper::TAction::StopKeeping: StopKeeping(name); break;
     case TDefaultKeeper::TAction::None: SetDefaultDeviceName(name); break;
     }
@@ -279,7 +281,8 @@ void TMainForm::SwitchBack(const std::wstring& AOtherName) {
         result = policy->MakeDefaultEndpoint(FKeeper.KeptId().c_str(), eConsole);
     if (result != S_OK) {
         NoteDefaultQuietly(AOtherName);
-        RzTrayIcon.ShowBalloonHint(FSettings.Title, L"Oh, no, switching your default audio playback device failed.",
+        RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                                   L"Oh, no, switching your default audio playback device failed.",
                                    TBalloonIcon::biError, KBalloonSeconds);
         return;
     }
@@ -302,7 +305,8 @@ void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
     NoteDefaultQuietly(ACurrentName);
     RzTrayIcon.ShowBalloonHint(FSettings.Title,
                                L"Another program keeps changing the default playback device, so Tonelatch "
-                               L"has stopped keeping " + FKeeper.KeptName() + L".",
+                               L"has stopped keeping " +
+                                   FKeeper.KeptName() + L".",
                                TBalloonIcon::biWarning, KBalloonSeconds);
 }
 

@@ -28,7 +28,8 @@ public:
     void DefaultChangedTaken() noexcept { FDefaultPending.store(false); }
     void DevicesChangedTaken() noexcept { FDevicesPending.store(false); }
 
-    HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow AFlow, ERole ARole, LPCWSTR ADeviceId) override;
+    HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow AFlow, ERole ARole,
+                                                     LPCWSTR ADeviceId) override;
     HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR ADeviceId) override;
     HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR ADeviceId) override;
     HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR ADeviceId, DWORD ANewState) override;

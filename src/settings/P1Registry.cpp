@@ -45,7 +45,8 @@ TP1Registry::TP1Registry(HKEY ARootKey, TP1SettingsState AState)
     : TP1Registry(ARootKey, L"\\Software", AState) {}
 
 TP1Registry::TP1Registry(HKEY ARootKey, const std::wstring& APath, TP1SettingsState AState)
-    : FRegistry(std::make_unique<TRegistry>()), FState(AState), FPath(APath), FAccess(TRegistry::KFullAccess) {
+    : FRegistry(std::make_unique<TRegistry>()), FState(AState), FPath(APath),
+      FAccess(TRegistry::KFullAccess) {
     FRegistry->SetRootKey(ARootKey);
     Open(); // a missing or inaccessible base path is not an error here
 }

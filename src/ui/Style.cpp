@@ -10,22 +10,22 @@ TStyle::TStyle(const wchar_t* AName, const TStyleColors& AColors)
 
 const TStyle& TStyle::Obsidian() {
     static const TStyle style(L"Obsidian", {
-        .Window = RGB(0x1E, 0x1F, 0x22),
-        .Panel = RGB(0x2B, 0x2D, 0x31),
-        .PanelHot = RGB(0x3A, 0x3D, 0x43),
-        .Border = RGB(0x45, 0x48, 0x4F),
-        .Text = RGB(0xE6, 0xE6, 0xE6),
-        .TextDim = RGB(0x8C, 0x8F, 0x96),
-        .Outline = RGB(0x8C, 0x8F, 0x96),
-        .OutlineUnavailable = RGB(0x45, 0x48, 0x4F),
-        .Accent = RGB(0xF2, 0x8C, 0x28),
-        .Link = RGB(0x5C, 0xA8, 0xFF),
-        // Lighter than any panel and framed in the accent, so that a hint never reads as part of
-        // the window beneath it.
-        .HintBack = RGB(0x4A, 0x4E, 0x57),
-        .HintText = RGB(0xF4, 0xF4, 0xF4),
-        .HintFrame = RGB(0xF2, 0x8C, 0x28),
-    });
+                                               .Window = RGB(0x1E, 0x1F, 0x22),
+                                               .Panel = RGB(0x2B, 0x2D, 0x31),
+                                               .PanelHot = RGB(0x3A, 0x3D, 0x43),
+                                               .Border = RGB(0x45, 0x48, 0x4F),
+                                               .Text = RGB(0xE6, 0xE6, 0xE6),
+                                               .TextDim = RGB(0x8C, 0x8F, 0x96),
+                                               .Outline = RGB(0x8C, 0x8F, 0x96),
+                                               .OutlineUnavailable = RGB(0x45, 0x48, 0x4F),
+                                               .Accent = RGB(0xF2, 0x8C, 0x28),
+                                               .Link = RGB(0x5C, 0xA8, 0xFF),
+                                               // Lighter than any panel and framed in the accent, so that a
+                                               // hint never reads as part of the window beneath it.
+                                               .HintBack = RGB(0x4A, 0x4E, 0x57),
+                                               .HintText = RGB(0xF4, 0xF4, 0xF4),
+                                               .HintFrame = RGB(0xF2, 0x8C, 0x28),
+                                           });
     return style;
 }
 

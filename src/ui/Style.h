@@ -15,7 +15,7 @@ struct TStyleColors {
     COLORREF Border;   // frames and separators
     COLORREF Text;     // ordinary text
     COLORREF TextDim;  // disabled and placeholder text
-    COLORREF Outline;            // the ring of a check box or radio button that can be used
+    COLORREF Outline;  // the ring of a check box or radio button that can be used
     COLORREF OutlineUnavailable; // the same of one that cannot
     COLORREF Accent;   // the orange of the icon: focus rings, underline of group captions
     COLORREF Link;     // link labels

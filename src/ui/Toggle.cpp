@@ -116,7 +116,9 @@ void TToggle::PaintRadio(HDC ADC, const RECT& ABox) const {
                          {outer * (FHot && enabled ? 0.48 : 0.4), enabled ? colors.Text : colors.Window}});
         return;
     }
-    const COLORREF frame = !enabled ? colors.OutlineUnavailable : (focused || FHot) ? colors.Accent : colors.Outline;
+    const COLORREF frame = !enabled            ? colors.OutlineUnavailable
+                           : (focused || FHot) ? colors.Accent
+                                               : colors.Outline;
     DrawSmoothDiscs(ADC, ABox, colors.Window,
                     {{outer, frame}, {outer - ring, FHot && enabled ? colors.PanelHot : colors.Panel}});
 }
@@ -128,7 +130,9 @@ void TToggle::PaintCheckBox(HDC ADC, const RECT& ABox) const {
     const UINT dpi = CurrentDpi();
     const bool enabled = Enabled(), focused = GetFocus() == Handle();
     const int box = boxRect.right - boxRect.left;
-    const COLORREF frame = !enabled ? colors.OutlineUnavailable : (focused || FHot) ? colors.Accent : colors.Outline;
+    const COLORREF frame = !enabled            ? colors.OutlineUnavailable
+                           : (focused || FHot) ? colors.Accent
+                                               : colors.Outline;
     const COLORREF face =
         FChecked && enabled ? colors.Accent : (FHot && enabled ? colors.PanelHot : colors.Panel);
     TGdiObject<HPEN> pen(CreatePen(PS_SOLID, std::max(1, Scale(1, dpi)), frame));

@@ -85,7 +85,7 @@ private:
     TBalloon FLastBalloon;
     int FBalloonCount = 0;
     bool FAdded = false;
-    bool FVersion4 = false;      // the shell took version 4: it sends WM_CONTEXTMENU itself
+    bool FVersion4 = false; // the shell took version 4: it sends WM_CONTEXTMENU itself
     bool FMenuOpen = false;
     bool FPressSeen = false;     // a button press came before the shell's NIN_SELECT
     DWORD FLastKeySelect = 0;    // when NIN_KEYSELECT last came, to take Enter's pair once

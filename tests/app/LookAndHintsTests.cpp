@@ -186,7 +186,6 @@ void ExpectHintsHideNothing(TMainForm& form, size_t ADevices) {
 
 } // namespace
 
-
 // Every hint of the window stays inside it and hides neither its own control nor any other, nor
 // a group's caption; with more devices, where a long hint finds no free place, it still leaves
 // the caption alone.

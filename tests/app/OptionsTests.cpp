@@ -161,8 +161,8 @@ TEST_F(OptionsTest, AnAddedOrRemovedDeviceRefillsTheShownWindowKeepingTheFocus) 
     Audio.Clients[0]->OnDeviceAdded(L"{0.0.0.00000000}.{bluetooth}");
     RunQueuedMessages();
 
-    EXPECT_EQ(RadioItems(), (std::vector<std::wstring>{L"Speakers", L"USB Headset", L"HDMI Output",
-                                                        L"Bluetooth Speaker"}));
+    EXPECT_EQ(RadioItems(),
+              (std::vector<std::wstring>{L"Speakers", L"USB Headset", L"HDMI Output", L"Bluetooth Speaker"}));
     EXPECT_EQ(GetFocus(), form.cbStartWithWindows().Handle());
 
     Audio.Endpoints.erase(Audio.Endpoints.begin() + 1);
@@ -212,7 +212,8 @@ TEST_F(OptionsTest, AFailedSwitchBackShowsOneBalloonAndNoBox) {
 
     EXPECT_EQ(Messages.Count(), 0);
     EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons + 1);
-    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Oh, no, switching your default audio playback device failed.");
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
     EXPECT_EQ(Policy.Switches, 1) << "not tried again until the next change";
 }
@@ -300,7 +301,8 @@ TEST_F(OptionsTest, AStateThatCannotBeSavedIsReportedAndTheBoxGoesBack) {
     LocalFree(readOnly);
     RegCloseKey(key);
     HKEY probe = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), 0, KEY_SET_VALUE, &probe) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), 0, KEY_SET_VALUE, &probe) ==
+        ERROR_SUCCESS) {
         RegCloseKey(probe);
         GTEST_SKIP() << "this system does not enforce registry key rights";
     }

@@ -22,8 +22,8 @@ constexpr wchar_t KStandInRecord[] = L"Software\\Tonelatch\\PolicyConfigStandIn"
 std::optional<std::wstring> DefaultOutput() {
     wchar_t buffer[512];
     DWORD size = sizeof buffer;
-    if (RegGetValueW(HKEY_CURRENT_USER, KDriverKey, L"DefaultOutput", RRF_RT_REG_SZ, nullptr, buffer, &size) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, KDriverKey, L"DefaultOutput", RRF_RT_REG_SZ, nullptr, buffer,
+                     &size) != ERROR_SUCCESS)
         return std::nullopt;
     return std::wstring(buffer);
 }
@@ -37,8 +37,8 @@ DWORD StandInSwitches() {
 // Another process makes the endpoint the default, as another program would.
 void OtherProgramMakesDefault(const std::wstring& AId) {
     unsigned long code = 0;
-    RunAndCapture(L"reg.exe add \"HKCU\\" + std::wstring(KDriverKey) + L"\" /v DefaultOutput /t REG_SZ /d \"" + AId +
-                      L"\" /f",
+    RunAndCapture(L"reg.exe add \"HKCU\\" + std::wstring(KDriverKey) +
+                      L"\" /v DefaultOutput /t REG_SZ /d \"" + AId + L"\" /f",
                   code);
     ASSERT_EQ(code, 0u);
 }

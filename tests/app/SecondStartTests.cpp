@@ -74,7 +74,8 @@ TEST(SecondStartTest, TheRunningInstanceShowsItsWindowAndTheSecondLeaves) {
     {
         TStarted second(program);
         ASSERT_TRUE(second.Started());
-        EXPECT_EQ(WaitForSingleObject(second.Process().hProcess, 10000), WAIT_OBJECT_0) << "the second leaves";
+        EXPECT_EQ(WaitForSingleObject(second.Process().hProcess, 10000), WAIT_OBJECT_0)
+            << "the second leaves";
         DWORD code = 1;
         GetExitCodeProcess(second.Process().hProcess, &code);
         EXPECT_EQ(code, 0u);

@@ -287,8 +287,8 @@ TEST_F(MainFormTest, ASwitchInTheWindowLeavesTheWindowsOrderAlone) {
     SwitchesTakeEffect();
     TMainForm& form = Create();
     form.RzTrayIconLButtonDown();
-    const HWND cover = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                       nullptr, nullptr, nullptr, nullptr);
+    const HWND cover = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                       50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(cover, nullptr);
     SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const auto coverAbove = [&] {

@@ -19,7 +19,8 @@ void RightClickIcon(TMainForm& AForm) {
 
 // A left click as the shell relays it with version 4: press, release, then NIN_SELECT.
 void LeftClickIcon(TMainForm& AForm) {
-    for (UINT event : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONUP), static_cast<UINT>(NIN_SELECT)})
+    for (UINT event :
+         {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONUP), static_cast<UINT>(NIN_SELECT)})
         IconEvent(AForm, event);
 }
 

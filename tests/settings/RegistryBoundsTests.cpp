@@ -191,8 +191,9 @@ TEST(RegistryLongNameTest, KeysWithNamesPastTheUsualLimitAreListedLoadedAndDelet
             << "this system refuses a name of " << name.size();
     }
     const std::wstring longValue(16383, L'v'); // the longest value name either system takes
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.Path().c_str(), longValue.c_str(), REG_DWORD, "\1\0\0\0", 4),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetKeyValueW(HKEY_CURRENT_USER, key.Path().c_str(), longValue.c_str(), REG_DWORD, "\1\0\0\0", 4),
+        ERROR_SUCCESS);
 
     TP1Registry store(HKEY_CURRENT_USER, key.Absolute(), lrsAuto);
     TStringList listed;

@@ -159,7 +159,8 @@ public:
         FSystem->Clients.emplace_back(AClient);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
+    HRESULT STDMETHODCALLTYPE
+    UnregisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
         ++FSystem->Unregistrations;
         // The system lets a client go; a test that still holds one may call it late.
         const auto registered = std::find_if(FSystem->Clients.begin(), FSystem->Clients.end(),

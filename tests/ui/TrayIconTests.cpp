@@ -145,7 +145,8 @@ TEST_F(TrayIconTest, WithVersionFourTheShellsContextMenuMessageOpensTheMenu) {
     while (PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
         ;
     keys();
-    SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, MAKEWPARAM(10, 10), MAKELPARAM(WM_CONTEXTMENU, 1));
+    SendMessageW(icon.Handle(), TTrayIcon::KCallbackMessage, MAKEWPARAM(10, 10),
+                 MAKELPARAM(WM_CONTEXTMENU, 1));
     EXPECT_EQ(opened, 1);
     while (PeekMessageW(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
         ;

@@ -165,8 +165,9 @@ std::wstring FoldedName(const std::wstring& AName) {
 
 // CopyFolder's walk: every file and every subfolder (hidden, system and dot-named ones too) to
 // the same name below the destination, each found and made through its long form, so that "x."
-// stays "x." and "NUL" is a file. Links stay behind, which leaves the copy incomplete. Two names that the destination cannot tell apart ("A" and "a" in
-// a folder that ignores case) fail the copy rather than keep one of them.
+// stays "x." and "NUL" is a file. Links stay behind, which leaves the copy incomplete. Two names that the
+// destination cannot tell apart ("A" and "a" in a folder that ignores case) fail the copy rather than keep
+// one of them.
 class TTreeCopy : public TTreeVisitor {
 public:
     TTreeCopy(std::wstring ASource, std::wstring ADestination, bool ASubFolders)

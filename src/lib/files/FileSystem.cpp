@@ -18,7 +18,8 @@ bool LibDetail::ForEachEntry(const std::wstring& APattern, TEntryFilter AFilter,
         return false;
     // A name in long form is meant exactly, but the search matches its pattern the old way, where
     // "x." also finds "x": only the entry of that very name counts.
-    const std::wstring exactName = IsLongForm(APattern) && !HasWildcards(APattern) ? NamePartOf(APattern) : L"";
+    const std::wstring exactName =
+        IsLongForm(APattern) && !HasWildcards(APattern) ? NamePartOf(APattern) : L"";
     do {
         if (!exactName.empty() &&
             CompareStringOrdinal(entry.cFileName, -1, exactName.c_str(), -1, TRUE) != CSTR_EQUAL)
@@ -44,8 +45,8 @@ std::wstring LibDetail::ExpandedPath(const std::wstring& APath) {
 }
 
 bool LibDetail::IsLongForm(const std::wstring& APath) {
-    return APath.size() >= 4 && APath[0] == L'\\' && APath[1] == L'\\' && (APath[2] == L'?' || APath[2] == L'.') &&
-           APath[3] == L'\\';
+    return APath.size() >= 4 && APath[0] == L'\\' && APath[1] == L'\\' &&
+           (APath[2] == L'?' || APath[2] == L'.') && APath[3] == L'\\';
 }
 
 std::wstring LibDetail::LongForm(const std::wstring& APath) {
@@ -53,9 +54,10 @@ std::wstring LibDetail::LongForm(const std::wstring& APath) {
         return APath;
     const std::wstring name = NamePartOf(APath);
     // The folder part is made absolute by the system; the last name is kept as written.
-    const std::wstring full = name.empty() || name == L"." || name == L".."
-                                  ? ExpandedPath(APath)
-                                  : WithBackslash(ExpandedPath(FolderPartOf(APath).empty() ? L"." : FolderPartOf(APath))) + name;
+    const std::wstring full =
+        name.empty() || name == L"." || name == L".."
+            ? ExpandedPath(APath)
+            : WithBackslash(ExpandedPath(FolderPartOf(APath).empty() ? L"." : FolderPartOf(APath))) + name;
     if (full.rfind(L"\\\\", 0) == 0)
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;

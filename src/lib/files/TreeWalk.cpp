@@ -15,7 +15,8 @@ bool TFound::IsLink() const {
     return LibDetail::IsLink(Attributes, ReparseTag);
 }
 
-bool LibDetail::ListFolder(const std::wstring& AFolder, std::vector<TFound>& AFiles, std::vector<TFound>& AFolders) {
+bool LibDetail::ListFolder(const std::wstring& AFolder, std::vector<TFound>& AFiles,
+                           std::vector<TFound>& AFolders) {
     return ForEachEntry(AFolder + L"\\*", TEntryFilter::AllEntries, [&](const WIN32_FIND_DATAW& AEntry) {
         if (IsDotOrDotDot(AEntry.cFileName))
             return true;

@@ -83,8 +83,9 @@ std::wstring TLib::Get(const std::string& AURL) {
     std::string body;
     char block[1024];
     while (!announced || body.size() < *announced) {
-        const DWORD wanted = announced ? static_cast<DWORD>(std::min<uint64_t>(sizeof block, *announced - body.size()))
-                                       : static_cast<DWORD>(sizeof block);
+        const DWORD wanted =
+            announced ? static_cast<DWORD>(std::min<uint64_t>(sizeof block, *announced - body.size()))
+                      : static_cast<DWORD>(sizeof block);
         DWORD read = 0;
         if (!InternetReadFile(url.get(), block, wanted, &read) || read == 0)
             break;

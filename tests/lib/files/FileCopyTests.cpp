@@ -336,10 +336,15 @@ TEST_F(FileCopyTest, CopyFolderTakesEveryEntryHiddenAndDotNamedOnesToo) {
     Tree.Folder(L"src\\system", FILE_ATTRIBUTE_SYSTEM);
     Tree.File(L"src\\hidden-file.txt", "hf", FILE_ATTRIBUTE_HIDDEN);
     EXPECT_TRUE(TLib::CopyFolder(Tree.Path(L"src"), Tree.Path(L"dst\\new\\place"), true));
-    for (const auto& [name, content] : std::vector<std::pair<std::wstring, std::string>>{
-             {L"a.txt", "a"}, {L".dotted", "dot"}, {L"sub\\deeper\\c.txt", "c"}, {L"hidden\\h.txt", "h"},
-             {L"system\\s.txt", "s"}, {L"hidden-file.txt", "hf"}})
-        EXPECT_EQ(TFileTree::Read(Tree.Path(L"dst\\new\\place\\" + name)), content) << testing::PrintToString(name);
+    for (const auto& [name, content] :
+         std::vector<std::pair<std::wstring, std::string>>{{L"a.txt", "a"},
+                                                           {L".dotted", "dot"},
+                                                           {L"sub\\deeper\\c.txt", "c"},
+                                                           {L"hidden\\h.txt", "h"},
+                                                           {L"system\\s.txt", "s"},
+                                                           {L"hidden-file.txt", "hf"}})
+        EXPECT_EQ(TFileTree::Read(Tree.Path(L"dst\\new\\place\\" + name)), content)
+            << testing::PrintToString(name);
 
     EXPECT_TRUE(TLib::CopyFolder(Tree.Path(L"src"), Tree.Path(L"flat"), false));
     EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"flat\\sub")));

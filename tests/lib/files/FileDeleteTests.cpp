@@ -31,8 +31,8 @@ std::wstring UniqueName(const std::wstring& AStem) {
 }
 
 // Every folder and file below ABase + ARelative, as relative paths, from the system's own search.
-void SystemListing(const std::wstring& ABase, const std::wstring& ARelative, std::vector<std::wstring>& AFolders,
-                   std::vector<std::wstring>& AFiles) {
+void SystemListing(const std::wstring& ABase, const std::wstring& ARelative,
+                   std::vector<std::wstring>& AFolders, std::vector<std::wstring>& AFiles) {
     WIN32_FIND_DATAW entry;
     const HANDLE find = FindFirstFileW((ABase + ARelative + L"\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE)

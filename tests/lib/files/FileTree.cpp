@@ -85,7 +85,7 @@ std::wstring LongPath(const std::wstring& APath) {
 
 void ClearBits(const std::wstring& APath, DWORD AAttributes) {
     SetFileAttributesW(APath.c_str(), AAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                                          FILE_ATTRIBUTE_SYSTEM));
+                                                           FILE_ATTRIBUTE_SYSTEM));
 }
 
 } // namespace

@@ -32,7 +32,8 @@ std::wstring Long(const std::wstring& APath) {
 // A file made through its long form (with its folder), so that its name stays exactly as given.
 void MakeFile(const std::wstring& APath, const std::string& AContent) {
     CreateDirectoryW(Long(APath.substr(0, APath.find_last_of(L'\\'))).c_str(), nullptr);
-    const HANDLE file = CreateFileW(Long(APath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(Long(APath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot make " << testing::PrintToString(APath);
     DWORD written = 0;
     WriteFile(file, AContent.data(), static_cast<DWORD>(AContent.size()), &written, nullptr);
@@ -56,7 +57,7 @@ std::wstring LinkTrees() {
 const struct {
     const wchar_t* Name;
     const char* Content;
-} KOddNames[] = {{L"x.", "x with a dot"}, {L"x", "plain x"},   {L"y ", "y with a blank"},
+} KOddNames[] = {{L"x.", "x with a dot"}, {L"x", "plain x"},     {L"y ", "y with a blank"},
                  {L"y", "plain y"},       {L"NUL", "no device"}, {L"com1.txt", "no port"}};
 
 class HostileTreeTest : public testing::Test {
@@ -273,7 +274,8 @@ TEST(RandomInputTest, OddNamesSurviveCopyMoveAndDelete) {
         const std::wstring source = tree.Path(L"src" + std::to_wstring(++round));
         CreateDirectoryW(Long(source).c_str(), nullptr);
         for (size_t i = random.Below(6) + 1; i > 0; --i) {
-            const std::wstring name = stems[random.Below(std::size(stems))] + ends[random.Below(std::size(ends))];
+            const std::wstring name =
+                stems[random.Below(std::size(stems))] + ends[random.Below(std::size(ends))];
             const std::wstring path = Long(source + L"\\" + name);
             if (name == L"." || name == L"..")
                 continue;
