@@ -90,7 +90,7 @@ int WINAPI wWinMain(HINSTANCE AInstance, HINSTANCE, PWSTR ACommandLine, int) {
     }
     std::unique_ptr<TEndpointWatch> watch;
     if (listEndpoints && HasArgument(ACommandLine, L"--watch"))
-        watch = std::make_unique<TEndpointWatch>(SystemComCreator(), window, eMultimedia);
+        watch = std::make_unique<TEndpointWatch>(SystemComCreator(), window);
 
     MSG message;
     while (stay && GetMessageW(&message, nullptr, 0, 0) > 0)

@@ -4,15 +4,12 @@
 #include "app/ComResult.h"
 #include "app/ResourceIds.h"
 #include "app/SingleInstance.h"
-#include "audio/PolicyConfig.h"
 #include "base/ScopeExit.h"
 #include "base/StartupTrace.h"
 #include "lib/Lib.h"
 #include "ui/Dpi.h"
 #include "ui/ExceptionHook.h"
 #include "ui/Images.h"
-
-#include <wrl/client.h>
 
 #include <stdexcept>
 
@@ -24,12 +21,12 @@ constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
 constexpr UINT KBalloonSeconds = 10;
 // Posted by the constructor: the message loop runs the rest of start-up.
 constexpr UINT KFinishStartupMessage = WM_APP + 40;
-// A switch-back follows another program's change after a short pause: the system reports the
-// switch-back as a change of its own only once it watches the setting again (Wine's enumerator
-// reads the setting, tells its clients, and only then watches for the next change), and a program
-// that changes the default role by role is answered once, after its last.
-constexpr UINT_PTR KSwitchBackTimer = 0x5442;
-constexpr UINT KSwitchBackPauseMs = 150;
+// The system tells one change as a burst of notifications (a role at a time, devices before
+// defaults); the window answers the burst once, when none has come for a short pause. The pause
+// also lets Wine's enumerator watch its setting again before a switch-back writes it: it reads
+// the setting, tells its clients, and only then watches for the next change.
+constexpr UINT_PTR KSettleTimer = 0x5442;
+constexpr UINT KSettlePauseMs = 150;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
@@ -62,7 +59,7 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
-      FSettings(ASettings), FEndpoints(ACreator), FCreator(std::move(ACreator)) {
+      FSettings(ASettings), FDefault(std::move(ACreator)) {
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
@@ -89,8 +86,8 @@ void TMainForm::FinishStartup() {
     InitOptions();
     // The system often moves the default at start: the kept device is put back before the
     // first announcement, which then names both.
-    if (FKeeper.Keeping())
-        KeepOrAnnounce();
+    if (FDefault.Keeper().Keeping())
+        Settle(false, true);
     else
         RefreshDeviceList();
     StartupTrace("devices listed");
@@ -115,8 +112,8 @@ const TMainFormControls& TMainForm::Controls() const {
 
 TMainForm::~TMainForm() {
     // The client goes before the apartment does.
-    KillTimer(Handle(), KSwitchBackTimer);
-    FWatch.reset();
+    KillTimer(Handle(), KSettleTimer);
+    FDefault.SetWatching(false, Handle());
     if (FComInitialized)
         CoUninitialize();
 }
@@ -142,9 +139,10 @@ void TMainForm::cbStartWithWindowsClick() {
 
 void TMainForm::InitOptions() {
     FOptions = Options::Load(FSettings.OptionsKey);
+    TDefaultKeeper& keeper = FDefault.Keeper();
     if (!FOptions.KeptDeviceId.empty())
-        FKeeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
-    FKeeper.SetKeeping(FOptions.DisallowChangesByOthers);
+        keeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
+    keeper.SetKeeping(FOptions.DisallowChangesByOthers);
     // The boxes show what is stored; their handlers see nothing to save.
     RzCheckBox1().SetChecked(FOptions.RegisterForNotifications);
     RzCheckBox2().SetChecked(FOptions.DisallowChangesByOthers);
@@ -173,98 +171,71 @@ void TMainForm::RzCheckBox1Click() {
 void TMainForm::RzCheckBox2Click() {
     if (!SaveOptionBox(RzCheckBox2(), FOptions.DisallowChangesByOthers, Options::KDisallowChangesByOthers))
         return;
-    FKeeper.SetKeeping(FOptions.DisallowChangesByOthers);
-    if (FKeeper.Keeping() && !FKeeper.HasKeptDevice()) {
+    TDefaultKeeper& keeper = FDefault.Keeper();
+    keeper.SetKeeping(FOptions.DisallowChangesByOthers);
+    if (keeper.Keeping() && !keeper.HasKeptDevice()) {
         // Checked before any choice: the current default is the one kept.
-        std::wstring name, id;
-        RefreshQuietly(name, id);
-        if (!id.empty()) {
-            FKeeper.Keep(id, name);
-            try {
-                Options::SaveKeptDevice(FSettings.OptionsKey, id, name);
-            } catch (...) {
-                ReportHandlerException(std::current_exception());
-            }
+        const TDefaultDevice::TLook look = FDefault.Look();
+        if (!look.Id.empty()) {
+            keeper.Keep(look.Id, look.Name);
+            SaveKeptDevice();
         }
     }
     UpdateWatch();
 }
 
+void TMainForm::SaveKeptDevice() {
+    // A failed save costs only the next start's memory of the device.
+    try {
+        Options::SaveKeptDevice(FSettings.OptionsKey, FDefault.Keeper().KeptId(), FDefault.Keeper().KeptName());
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+    }
+}
+
 void TMainForm::UpdateWatch() {
-    const bool wanted = FOptions.RegisterForNotifications || FOptions.DisallowChangesByOthers;
-    if (wanted && !FWatch)
-        FWatch = std::make_unique<TEndpointWatch>(FCreator, Handle(), eMultimedia);
-    else if (!wanted)
-        FWatch.reset();
+    FDefault.SetWatching(FOptions.RegisterForNotifications || FOptions.DisallowChangesByOthers, Handle());
 }
 
-void TMainForm::RefreshQuietly(std::wstring& ADefaultName, std::wstring& ADefaultId) {
-    ADefaultName.clear();
-    ADefaultId.clear();
-    FEndpoints.Refresh(FDeviceList, [&](const std::wstring& AName) { ADefaultName = AName; });
-    LPWSTR raw = nullptr;
-    if (FEndpoints.DefaultDevice() && SUCCEEDED(FEndpoints.DefaultDevice()->GetId(&raw)) && raw)
-        ADefaultId = TCoTaskMemString(raw).get();
-}
-
-bool TMainForm::KeptDeviceActive() const {
-    for (int i = 0; i < FDeviceList.Count(); ++i) {
-        const auto* holder = static_cast<const TDeviceHolder*>(FDeviceList.Objects(i).get());
-        if (holder && holder->DeviceId() && TDefaultKeeper::SameId(holder->DeviceId(), FKeeper.KeptId()))
-            return true;
-    }
-    return false;
-}
-
-void TMainForm::DefaultDeviceChanged() {
-    if (!FWatch)
+void TMainForm::NotificationArrived(bool ADefaultChanged) {
+    TEndpointWatch* watch = FDefault.Watch();
+    if (!watch)
         return; // a message that was on its way when the client went
-    FWatch->Client().DefaultChangedTaken();
-    if (!StartupFinished())
-        return; // the first refresh is still to come and will see it
-    std::wstring name, id;
-    RefreshQuietly(name, id);
-    switch (FKeeper.DefaultChanged(id, KeptDeviceActive(), TDefaultKeeper::TClock::now())) {
-    case TDefaultKeeper::TAction::SwitchBack:
-        SetTimer(Handle(), KSwitchBackTimer, KSwitchBackPauseMs, nullptr);
-        break;
-    case TDefaultKeeper::TAction::StopKeeping: StopKeeping(name); break;
-    case TDefaultKeeper::TAction::None: SetDefaultDeviceName(name); break;
-    }
-    if (IsWindowVisible(Handle()))
-        RefillDeviceGroup();
-}
-
-void TMainForm::SwitchBackAfterPause() {
-    KillTimer(Handle(), KSwitchBackTimer);
-    if (!FKeeper.Keeping())
-        return;
-    // Still wanted: the default may have come back meanwhile, or the kept device gone.
-    KeepOrAnnounce();
-    if (IsWindowVisible(Handle()))
-        RefillDeviceGroup();
-}
-
-void TMainForm::DevicesChanged() {
-    if (!FWatch)
-        return;
-    FWatch->Client().DevicesChangedTaken();
-    if (!StartupFinished())
-        return;
-    // The kept device may be back: switch back to it.
-    if (FKeeper.Keeping())
-        KeepOrAnnounce();
-    if (IsWindowVisible(Handle()))
-        RefillDeviceGroup();
-}
-
-void TMainForm::KeepOrAnnounce() {
-    std::wstring name, id;
-    RefreshQuietly(name, id);
-    if (FKeeper.DevicesChanged(id, KeptDeviceActive()) == TDefaultKeeper::TAction::SwitchBack)
-        SwitchBack(name);
+    if (ADefaultChanged)
+        watch->Client().DefaultChangedTaken();
     else
-        SetDefaultDeviceName(name);
+        watch->Client().DevicesChangedTaken();
+    FBurstChangedDefault = FBurstChangedDefault || ADefaultChanged;
+    // Each notification of a burst puts the answer off until the burst is over.
+    SetTimer(Handle(), KSettleTimer, KSettlePauseMs, nullptr);
+}
+
+void TMainForm::BurstSettled() {
+    KillTimer(Handle(), KSettleTimer);
+    const bool changedDefault = FBurstChangedDefault;
+    FBurstChangedDefault = false;
+    if (!StartupFinished() || !FDefault.Watch())
+        return; // the first refresh is still to come, or nobody listens any more
+    Settle(changedDefault, FOptions.RegisterForNotifications);
+    if (IsWindowVisible(Handle()))
+        RefillDeviceGroup();
+}
+
+void TMainForm::Settle(bool ADefaultChanged, bool AAnnounce) {
+    const TDefaultDevice::TDecision decision = FDefault.Settle(ADefaultChanged, TDefaultKeeper::TClock::now());
+    if (decision.KeptDeviceMoved && FOptions.DisallowChangesByOthers)
+        SaveKeptDevice();
+    switch (decision.Verdict) {
+    case TDefaultDevice::TVerdict::SwitchBack: SwitchBack(decision.Look.Name); break;
+    case TDefaultDevice::TVerdict::StopKeeping: StopKeeping(decision.Look.Name); break;
+    case TDefaultDevice::TVerdict::Note:
+        // A default moved while the kept device is away is no news unless the user asked for news.
+        if (AAnnounce)
+            SetDefaultDeviceName(decision.Look.Name);
+        else
+            NoteDefaultQuietly(decision.Look.Name);
+        break;
+    }
 }
 
 void TMainForm::NoteDefaultQuietly(const std::wstring& AName) {
@@ -273,22 +244,19 @@ void TMainForm::NoteDefaultQuietly(const std::wstring& AName) {
 }
 
 void TMainForm::SwitchBack(const std::wstring& AOtherName) {
-    Microsoft::WRL::ComPtr<IPolicyConfig> policy;
-    // The same call as a user's switch; a failure is told in a balloon, never in a box, and not
+    // The same calls as a user's switch; a failure is told in a balloon, never in a box, and not
     // tried again until the next change.
-    HRESULT result = CreatePolicyConfig(policy);
-    if (result == S_OK)
-        result = policy->MakeDefaultEndpoint(FKeeper.KeptId().c_str(), eConsole);
-    if (result != S_OK) {
+    const TDefaultKeeper& keeper = FDefault.Keeper();
+    if (!FDefault.Switch(keeper.KeptId().c_str()).Succeeded()) {
         NoteDefaultQuietly(AOtherName);
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
                                    L"Oh, no, switching your default audio playback device failed.",
                                    TBalloonIcon::biError, KBalloonSeconds);
         return;
     }
-    NoteDefaultQuietly(FKeeper.KeptName());
+    NoteDefaultQuietly(keeper.KeptName());
     RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               L"Switched back to " + FKeeper.KeptName() + L": " + AOtherName +
+                               L"Switched back to " + keeper.KeptName() + L": " + AOtherName +
                                    L" had been made the default.",
                                TBalloonIcon::biInfo, KBalloonSeconds);
 }
@@ -306,7 +274,7 @@ void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
     RzTrayIcon.ShowBalloonHint(FSettings.Title,
                                L"Another program keeps changing the default playback device, so Tonelatch "
                                L"has stopped keeping " +
-                                   FKeeper.KeptName() + L".",
+                                   FDefault.Keeper().KeptName() + L".",
                                TBalloonIcon::biWarning, KBalloonSeconds);
 }
 
@@ -361,7 +329,7 @@ void TMainForm::WireEvents() {
 // ---- devices ------------------------------------------------------------------------------
 
 void TMainForm::RefreshDeviceList() {
-    FEndpoints.Refresh(FDeviceList, [this](const std::wstring& AName) { SetDefaultDeviceName(AName); });
+    FDefault.Refresh([this](const std::wstring& AName) { SetDefaultDeviceName(AName); });
 }
 
 void TMainForm::SetDefaultDeviceName(const std::wstring& AName) {
@@ -374,32 +342,15 @@ void TMainForm::SetDefaultDeviceName(const std::wstring& AName) {
     RzTrayIcon.SetHint(L"Current Audio: " + AName);
 }
 
-HRESULT TMainForm::CreatePolicyConfig(Microsoft::WRL::ComPtr<IPolicyConfig>& APolicy) {
-    // Nested and counted; deliberately not balanced, the apartment lives as long as the thread.
-    (void)CoInitialize(nullptr);
-    HRESULT created = FCreator(PolicyConfig::CLSID_PolicyConfig, PolicyConfig::IID_IPolicyConfig,
-                               reinterpret_cast<void**>(APolicy.ReleaseAndGetAddressOf()));
-    // A success without an object is reported as the invalid pointer it is.
-    if (created == S_OK && !APolicy)
-        created = E_POINTER;
-    return created;
-}
-
 void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
-    Microsoft::WRL::ComPtr<IPolicyConfig> policy;
-    if (!CheckComResult(CreatePolicyConfig(policy)))
+    const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
+    if (!CheckComResult(result.Created))
         return;
-    if (CheckComResult(policy->MakeDefaultEndpoint(AHolder.DeviceId(), eConsole))) {
-        // The user's choice is the device kept from now on; a failed save costs only the next
-        // start's memory of it.
-        FKeeper.Keep(AHolder.DeviceId(), AHolder.FriendlyName());
-        if (FOptions.DisallowChangesByOthers) {
-            try {
-                Options::SaveKeptDevice(FSettings.OptionsKey, AHolder.DeviceId(), AHolder.FriendlyName());
-            } catch (...) {
-                ReportHandlerException(std::current_exception());
-            }
-        }
+    if (CheckComResult(result.Switched)) {
+        // The user's choice is the device kept from now on.
+        FDefault.Keeper().Keep(AHolder.DeviceId(), AHolder.FriendlyName());
+        if (FOptions.DisallowChangesByOthers)
+            SaveKeptDevice();
         RzTrayIconRestoreApp();
     } else {
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
@@ -455,7 +406,7 @@ void TMainForm::RefillDeviceGroup() {
         // The group is enabled again however the refill ends: while disabled it starts no switch.
         const TScopeExit enableAgain([this] { gboxDevices().SetEnabled(true); });
         RefreshDeviceList();
-        gboxDevices().SetItems(FDeviceList);
+        gboxDevices().SetItems(DeviceList());
         FitDeviceGroup();
         RegisterHints(); // the device buttons whose names are cut carry them in their hints
         const TStringList& items = gboxDevices().Items();
@@ -515,19 +466,20 @@ void TMainForm::popAudioDevicesPopup() {
             ++i;
     }
     std::wstring defaultName;
-    const bool known =
-        FEndpoints.DefaultDevice() && ReadFriendlyName(FEndpoints.DefaultDevice().Get(), defaultName);
-    for (int i = 0; i < FDeviceList.Count(); ++i)
-        popAudioDevices.Insert(i, {.Caption = FDeviceList.Strings(i),
+    const auto& defaultDevice = Endpoints().DefaultDevice();
+    const bool known = defaultDevice && ReadFriendlyName(defaultDevice.Get(), defaultName);
+    const TStringList& devices = DeviceList();
+    for (int i = 0; i < devices.Count(); ++i)
+        popAudioDevices.Insert(i, {.Caption = devices.Strings(i),
                                    .Tag = i + 1,
-                                   .Checked = known && FDeviceList.Strings(i) == defaultName,
+                                   .Checked = known && devices.Strings(i) == defaultName,
                                    .OnClick = [this](TMenuItem& ASender) { DeviceMenuItemClick(ASender); }});
 }
 
 void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
     // The entry's tag indexes the device list refreshed when this menu opened.
     const auto holder =
-        std::static_pointer_cast<TDeviceHolder>(FDeviceList.Objects(static_cast<int>(ASender.Tag - 1)));
+        std::static_pointer_cast<TDeviceHolder>(DeviceList().Objects(static_cast<int>(ASender.Tag - 1)));
     SwitchDefaultDevice(*holder);
 }
 
@@ -556,16 +508,12 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         ShowFromAnotherStart();
         return 0;
     }
-    if (AMessage == WM_TIMER && AWParam == KSwitchBackTimer) {
-        SwitchBackAfterPause();
+    if (AMessage == WM_TIMER && AWParam == KSettleTimer) {
+        BurstSettled();
         return 0;
     }
-    if (AMessage == KDefaultDeviceChangedMessage) {
-        DefaultDeviceChanged();
-        return 0;
-    }
-    if (AMessage == KDevicesChangedMessage) {
-        DevicesChanged();
+    if (AMessage == KDefaultDeviceChangedMessage || AMessage == KDevicesChangedMessage) {
+        NotificationArrived(AMessage == KDefaultDeviceChangedMessage);
         return 0;
     }
     if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&

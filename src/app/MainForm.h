@@ -2,12 +2,10 @@
 
 #include "app/AppSettings.h"
 #include "app/Artwork.h"
-#include "app/DefaultKeeper.h"
+#include "app/DefaultDevice.h"
 #include "app/Options.h"
 #include "audio/ComCreator.h"
 #include "audio/DeviceHolder.h"
-#include "audio/EndpointEnumeration.h"
-#include "audio/EndpointNotifications.h"
 #include "base/StringList.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -19,14 +17,11 @@
 #include "ui/RadioGroup.h"
 #include "ui/TrayIcon.h"
 
-#include <wrl/client.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 class TAboutForm;
-struct IPolicyConfig;
 
 // The window's controls, top to bottom.
 struct TMainFormControls {
@@ -71,25 +66,26 @@ public:
     void SetAboutFormMaker(TAboutFormMaker AMaker) { FMakeAboutForm = std::move(AMaker); }
 
     // ---- devices --------------------------------------------------------------------------
-    const TStringList& DeviceList() const noexcept { return FDeviceList; }
+    const TStringList& DeviceList() const noexcept { return FDefault.DeviceList(); }
     void RefreshDeviceList();
     const std::wstring& DefaultDeviceName() const noexcept { return FDefaultDeviceName; }
     // Announces a changed name in a balloon and in the icon's hint.
     void SetDefaultDeviceName(const std::wstring& AName);
-    const TEndpointEnumeration& Endpoints() const noexcept { return FEndpoints; }
+    const TEndpointEnumeration& Endpoints() const noexcept { return FDefault.Endpoints(); }
 
-    // Makes the holder's endpoint the default playback device; failures are reported to the user.
-    // The device chosen becomes the kept device.
+    // Makes the holder's endpoint the default playback device (console and multimedia); failures
+    // are reported to the user. The device chosen becomes the kept device.
     void SwitchDefaultDevice(const TDeviceHolder& AHolder);
 
     // ---- the two options --------------------------------------------------------------------
     // "Register for notifications" announces a change of the default when it happens, and
     // "Disallow changes by others" switches back to the kept device. While either is checked one
-    // notification client is registered; the system's thread only posts messages.
+    // notification client is registered; the system's thread only posts messages, and the
+    // window answers a burst of them once, when it has settled.
     const TOptions& Options() const noexcept { return FOptions; }
-    const TDefaultKeeper& Keeper() const noexcept { return FKeeper; }
+    const TDefaultKeeper& Keeper() const noexcept { return FDefault.Keeper(); }
     // The registration, while there is one.
-    TEndpointWatch* EndpointWatch() noexcept { return FWatch.get(); }
+    TEndpointWatch* EndpointWatch() noexcept { return FDefault.Watch(); }
 
     bool IsVisible = false;
 
@@ -149,17 +145,14 @@ private:
     // Saves a box's new state; one that cannot be saved is reported and the box put back.
     bool SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName);
     void UpdateWatch();
-    // The notification client's messages, on the window's thread.
-    void DefaultDeviceChanged();
-    void DevicesChanged();
-    // The switch-back a change of default asked for, a moment later (KSwitchBackTimer).
-    void SwitchBackAfterPause();
-    // The device list read again without a balloon; the default's name and id.
-    void RefreshQuietly(std::wstring& ADefaultName, std::wstring& ADefaultId);
-    bool KeptDeviceActive() const;
-    // The list read again; then back to the kept device when it is active and not the default,
-    // or else the default announced as any refresh does.
-    void KeepOrAnnounce();
+    // A message of the notification client, on the window's thread: the burst it belongs to is
+    // answered once it has settled (KSettleTimer).
+    void NotificationArrived(bool ADefaultChanged);
+    void BurstSettled();
+    // A fresh look, then what it asks for: back to the kept device, or the default noted
+    // (announced when AAnnounce). At start too, where the name is always announced.
+    void Settle(bool ADefaultChanged, bool AAnnounce);
+    void SaveKeptDevice();
     // The keeper's answers: each shows one balloon and never a box.
     void SwitchBack(const std::wstring& AOtherName);
     void StopKeeping(const std::wstring& ACurrentName);
@@ -167,15 +160,12 @@ private:
     void NoteDefaultQuietly(const std::wstring& AName);
     // The restore steps' refill of the device group, the focus kept where it was.
     void RefillDeviceGroup();
-    HRESULT CreatePolicyConfig(Microsoft::WRL::ComPtr<IPolicyConfig>& APolicy);
     void BuildFixedMenu();
     void MakeMenuPictures();
     void WireEvents();
 
     const TAppSettings& FSettings;
-    TStringList FDeviceList;
-    TEndpointEnumeration FEndpoints;
-    TComCreator FCreator;
+    TDefaultDevice FDefault;
     std::wstring FDefaultDeviceName;
     TAboutForm* FAboutForm = nullptr;
     TAboutFormMaker FMakeAboutForm;
@@ -184,8 +174,8 @@ private:
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
     TOptions FOptions;
-    TDefaultKeeper FKeeper;
-    std::unique_ptr<TEndpointWatch> FWatch;
+    // What the notifications of the burst under way said.
+    bool FBurstChangedDefault = false;
     bool FComInitialized = false;
     bool FStartupBegun = false;
     std::unique_ptr<TMainFormControls> FControls;

@@ -9,9 +9,20 @@ void TEndpointNotificationClient::Post(UINT AMessage, std::atomic<bool>& APendin
         APending.store(false);
 }
 
+bool TEndpointNotificationClient::NewDefault(ERole ARole, LPCWSTR ADeviceId) {
+    const size_t role = ARole == eConsole ? 0 : 1;
+    const std::wstring id = ADeviceId ? ADeviceId : L"";
+    const std::lock_guard lock(FLastLock);
+    if (FLastKnown[role] && FLastDefault[role] == id)
+        return false;
+    FLastKnown[role] = true;
+    FLastDefault[role] = id;
+    return true;
+}
+
 HRESULT STDMETHODCALLTYPE TEndpointNotificationClient::OnDefaultDeviceChanged(EDataFlow AFlow, ERole ARole,
-                                                                              LPCWSTR) {
-    if (AFlow == eRender && ARole == FRole)
+                                                                              LPCWSTR ADeviceId) {
+    if (AFlow == eRender && (ARole == eConsole || ARole == eMultimedia) && NewDefault(ARole, ADeviceId))
         Post(KDefaultDeviceChangedMessage, FDefaultPending);
     return S_OK;
 }
@@ -35,8 +46,8 @@ HRESULT STDMETHODCALLTYPE TEndpointNotificationClient::OnPropertyValueChanged(LP
     return S_OK;
 }
 
-TEndpointWatch::TEndpointWatch(const TComCreator& ACreator, HWND AWindow, ERole ARole) {
-    FClient.Attach(new (std::nothrow) TEndpointNotificationClient(AWindow, ARole));
+TEndpointWatch::TEndpointWatch(const TComCreator& ACreator, HWND AWindow) {
+    FClient.Attach(new (std::nothrow) TEndpointNotificationClient(AWindow));
     if (!FClient)
         return;
     if (ACreator(__uuidof(MMDeviceEnumerator), __uuidof(IMMDeviceEnumerator),

@@ -10,17 +10,20 @@
 #include <wrl/client.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
-// Posted to the window, each at most once until the window takes it: a change of one role's
-// default playback endpoint, and a playback endpoint added, removed or changing state.
+// Posted to the window, each at most once until the window takes it: a change of the console or
+// multimedia default playback endpoint, and an endpoint added, removed or changing state.
 constexpr UINT KDefaultDeviceChangedMessage = WM_APP + 41;
 constexpr UINT KDevicesChangedMessage = WM_APP + 42;
 
 class TEndpointNotificationClient final : public TComObject<IMMNotificationClient> {
 public:
-    // Reports changes of the default playback endpoint for ARole only (the system sends one per
-    // role for a single change).
-    TEndpointNotificationClient(HWND AWindow, ERole ARole) noexcept : FWindow(AWindow), FRole(ARole) {}
+    // Reports changes of the console and multimedia playback defaults, the roles the program
+    // sets; communications and capture are not its business. A notification that names the
+    // device the role already had (the system repeats itself) is no change.
+    explicit TEndpointNotificationClient(HWND AWindow) noexcept : FWindow(AWindow) {}
 
     // No message after this: a callback still under way, or one that comes late, does nothing.
     void Detach() noexcept { FWindow.store(nullptr); }
@@ -38,8 +41,13 @@ public:
 private:
     void Post(UINT AMessage, std::atomic<bool>& APending) noexcept;
 
+    // True when ADeviceId is news for the role, which it then remembers.
+    bool NewDefault(ERole ARole, LPCWSTR ADeviceId);
+
     std::atomic<HWND> FWindow;
-    ERole FRole;
+    std::mutex FLastLock; // the system may call from more than one thread
+    std::wstring FLastDefault[2]; // by role: console, multimedia
+    bool FLastKnown[2] = {false, false};
     std::atomic<bool> FDefaultPending{false}, FDevicesPending{false};
 };
 
@@ -48,7 +56,7 @@ private:
 // apartment ends.
 class TEndpointWatch {
 public:
-    TEndpointWatch(const TComCreator& ACreator, HWND AWindow, ERole ARole);
+    TEndpointWatch(const TComCreator& ACreator, HWND AWindow);
     TEndpointWatch(const TEndpointWatch&) = delete;
     TEndpointWatch& operator=(const TEndpointWatch&) = delete;
     ~TEndpointWatch();

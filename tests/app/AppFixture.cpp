@@ -70,10 +70,13 @@ std::vector<std::wstring> MainFormTest::CheckedCaptions() const {
 }
 
 void MainFormTest::SwitchesTakeEffect() {
-    Policy.OnSwitch = [this](const std::wstring& AId) {
+    Policy.OnSwitch = [this](const std::wstring& AId, ERole ARole) {
         for (size_t i = 0; i < Audio.Endpoints.size(); ++i)
             if (Audio.Endpoints[i].Id == AId)
-                Audio.DefaultIndex = static_cast<int>(i);
+                Audio.SetDefault(ARole, static_cast<int>(i));
+        // The system tells its clients of the role that changed, as it does for any program.
+        for (const auto& client : std::vector(Audio.Clients))
+            client->OnDefaultDeviceChanged(eRender, ARole, AId.c_str());
     };
 }
 

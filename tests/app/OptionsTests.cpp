@@ -75,8 +75,10 @@ TEST(DefaultKeeperTest, AFourthTakingWithinThirtySecondsStopsKeeping) {
 class OptionsTest : public MainFormTest {
 protected:
     // The client's entries, called as the system's thread calls them, then the window's queue.
+    // Another program makes AIndex the default for every role.
     void DefaultBecomes(int AIndex) {
-        Audio.DefaultIndex = AIndex;
+        for (ERole role : {eConsole, eMultimedia, eCommunications})
+            Audio.SetDefault(role, AIndex);
         if (Audio.Clients.empty())
             return; // nobody listens
         ASSERT_EQ(Audio.Clients.size(), 1u);
@@ -159,7 +161,7 @@ TEST_F(OptionsTest, AnAddedOrRemovedDeviceRefillsTheShownWindowKeepingTheFocus) 
 
     Audio.Endpoints.push_back({L"Bluetooth Speaker", L"{0.0.0.00000000}.{bluetooth}"});
     Audio.Clients[0]->OnDeviceAdded(L"{0.0.0.00000000}.{bluetooth}");
-    RunQueuedMessages();
+    RunMessagesFor(300);
 
     EXPECT_EQ(RadioItems(),
               (std::vector<std::wstring>{L"Speakers", L"USB Headset", L"HDMI Output", L"Bluetooth Speaker"}));
@@ -167,7 +169,7 @@ TEST_F(OptionsTest, AnAddedOrRemovedDeviceRefillsTheShownWindowKeepingTheFocus) 
 
     Audio.Endpoints.erase(Audio.Endpoints.begin() + 1);
     Audio.Clients[0]->OnDeviceRemoved(L"{0.0.0.00000000}.{headset}");
-    RunQueuedMessages();
+    RunMessagesFor(300);
     EXPECT_EQ(RadioItems(), (std::vector<std::wstring>{L"Speakers", L"HDMI Output", L"Bluetooth Speaker"}));
     EXPECT_EQ(GetFocus(), form.cbStartWithWindows().Handle());
 }
@@ -184,7 +186,7 @@ TEST_F(OptionsTest, KeepingSwitchesBackWithOneBalloonThatNamesBoth) {
 
     EXPECT_EQ(Policy.Switches, 1);
     EXPECT_EQ(Policy.LastDeviceId, IdOf(L"Speakers"));
-    EXPECT_EQ(Policy.LastRole, eConsole);
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia}));
     EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons + 1);
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
               L"Switched back to Speakers: HDMI Output had been made the default.");
@@ -235,7 +237,7 @@ TEST_F(OptionsTest, AnInactiveKeptDeviceIsLeftAloneUntilItIsBack) {
     Audio.Endpoints.insert(Audio.Endpoints.begin(), speakers);
     Audio.DefaultIndex = 2;
     Audio.Clients[0]->OnDeviceStateChanged(speakers.Id.c_str(), DEVICE_STATE_ACTIVE);
-    RunQueuedMessages();
+    RunMessagesFor(400);
     EXPECT_EQ(Policy.Switches, 1);
     EXPECT_EQ(Policy.LastDeviceId, speakers.Id);
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,

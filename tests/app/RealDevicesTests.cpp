@@ -88,11 +88,11 @@ TEST_F(RealDevicesTest, ChoosingAnotherSinkMakesItTheDefaultThroughEntryFourteen
 
     EXPECT_EQ(Messages.Count(), 0) << (Messages.Count() ? testing::PrintToString(Messages.LastText()) : "");
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: " + target);
-    // The stand-in received our identifier for the console role...
+    // The stand-in received our identifier for the console role, then the multimedia role...
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, KStandInRecord, L"LastDeviceId"), targetId);
-    DWORD role = 99, size = sizeof role;
-    RegGetValueW(HKEY_CURRENT_USER, KStandInRecord, L"LastRole", RRF_RT_REG_DWORD, nullptr, &role, &size);
-    EXPECT_EQ(role, 0u);
+    const std::optional<std::wstring> roles = ReadText(HKEY_CURRENT_USER, KStandInRecord, L"Roles");
+    ASSERT_TRUE(roles);
+    EXPECT_EQ(roles->substr(roles->size() >= 2 ? roles->size() - 2 : 0), L"01");
     // ...and the system reports the new default at the next look.
     form.popAudioDevicesPopup();
     ASSERT_NE(EntryOf(form, target), -1);

@@ -58,16 +58,20 @@ TEST(ComResultTextTest, OtherValuesShowTheirBitPatternAndTheSystemsText) {
     EXPECT_EQ(messages.Count(), 1);
 }
 
-TEST_F(MainFormTest, ChoosingADeviceInTheMenuSwitchesItForTheConsoleRole) {
+TEST_F(MainFormTest, ChoosingADeviceInTheMenuSwitchesConsoleThenMultimediaAndLeavesCommunications) {
     SwitchesTakeEffect();
+    Audio.CommunicationsIndex = 0;
     TMainForm& form = Create();
     form.popAudioDevicesPopup();
 
     form.popAudioDevices.Click(MenuIndexOf(form, L"HDMI Output"));
 
     EXPECT_EQ(Policy.Switches, 1);
+    EXPECT_EQ(Policy.Calls, 2);
     EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{hdmi}");
-    EXPECT_EQ(Policy.LastRole, 0); // eConsole
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia}));
+    EXPECT_EQ(Audio.DefaultFor(eConsole), Audio.DefaultFor(eMultimedia));
+    EXPECT_EQ(Audio.CommunicationsIndex, 0) << "communications stays as the user set it";
     EXPECT_EQ(Policy.LiveObjects, 0) << "the policy object lives for one switch";
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: HDMI Output");
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
@@ -223,7 +227,9 @@ TEST_F(MainFormTest, TheKeyboardKeepsTheFocusThroughASwitch) {
 
 TEST_F(MainFormTest, ASwitchWhoseRefreshLostADeviceLeavesAValidSelection) {
     // Switching to the last device makes the first one vanish (unplugged meanwhile).
-    Policy.OnSwitch = [this](const std::wstring&) {
+    Policy.OnSwitch = [this](const std::wstring&, ERole ARole) {
+        if (ARole != eConsole)
+            return;
         Audio.Endpoints.erase(Audio.Endpoints.begin());
         Audio.DefaultIndex = static_cast<int>(Audio.Endpoints.size()) - 1;
     };

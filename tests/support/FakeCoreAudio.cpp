@@ -143,7 +143,7 @@ public:
         FSystem->LastDefaultRole = ARole;
         if (FSystem->OnDefaultQuery)
             FSystem->OnDefaultQuery(FSystem->DefaultQueries);
-        const int index = FSystem->DefaultIndex;
+        const int index = FSystem->DefaultFor(ARole);
         if (index < 0 || static_cast<size_t>(index) >= FSystem->Endpoints.size())
             return E_NOTFOUND;
         if (FSystem->NullOnSuccess == TFakeAudioSystem::nsDefault)
@@ -173,6 +173,22 @@ public:
 };
 
 } // namespace
+
+int TFakeAudioSystem::DefaultFor(ERole ARole) const {
+    const int own = ARole == eConsole ? ConsoleIndex : ARole == eCommunications ? CommunicationsIndex : DefaultIndex;
+    return own == KSameAsMultimedia ? DefaultIndex : own;
+}
+
+void TFakeAudioSystem::SetDefault(ERole ARole, int AIndex) {
+    // A role that followed multimedia keeps its default when multimedia alone moves.
+    if (ARole == eMultimedia) {
+        if (ConsoleIndex == KSameAsMultimedia)
+            ConsoleIndex = DefaultIndex;
+        if (CommunicationsIndex == KSameAsMultimedia)
+            CommunicationsIndex = DefaultIndex;
+    }
+    (ARole == eConsole ? ConsoleIndex : ARole == eCommunications ? CommunicationsIndex : DefaultIndex) = AIndex;
+}
 
 TComCreator TFakeAudioSystem::Creator() {
     // The creator must not keep the system alive through itself; tests own the system.

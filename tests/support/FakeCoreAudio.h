@@ -26,7 +26,15 @@ struct TFakeEndpoint {
 // The state of a pretend audio system, shared by every fake object made from it.
 struct TFakeAudioSystem {
     std::vector<TFakeEndpoint> Endpoints;
-    int DefaultIndex = -1; // -1: GetDefaultAudioEndpoint fails (no default)
+    // One default per role, as Windows keeps them: DefaultIndex is the multimedia role's, which
+    // the program reads; console and communications follow it unless given their own.
+    // -1: GetDefaultAudioEndpoint fails (no default).
+    static constexpr int KSameAsMultimedia = -2;
+    int DefaultIndex = -1;
+    int ConsoleIndex = KSameAsMultimedia, CommunicationsIndex = KSameAsMultimedia;
+    int DefaultFor(ERole ARole) const;
+    // As the policy object sets one role.
+    void SetDefault(ERole ARole, int AIndex);
 
     // Steps that answer S_OK but hand out no object (a broken driver or COM server).
     enum TNullStep { nsNone, nsCreate, nsEnum, nsItem, nsStore, nsId, nsDefault };

@@ -20,12 +20,17 @@ public:
     HRESULT STDMETHODCALLTYPE Unused12() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Unused13() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE MakeDefaultEndpoint(LPCWSTR ADeviceId, ERole ARole) override {
-        ++FSystem.Switches;
+        ++FSystem.Calls;
+        if (ARole == eConsole)
+            ++FSystem.Switches;
         FSystem.LastDeviceId = ADeviceId ? ADeviceId : L"";
         FSystem.LastRole = ARole;
-        if (FSystem.OnSwitch)
-            FSystem.OnSwitch(FSystem.LastDeviceId);
-        return FSystem.SwitchResult;
+        FSystem.Roles.push_back(ARole);
+        const HRESULT result =
+            FSystem.SwitchResult != S_OK || ARole != eMultimedia ? FSystem.SwitchResult : FSystem.MultimediaResult;
+        if (FSystem.OnSwitch && result == S_OK)
+            FSystem.OnSwitch(FSystem.LastDeviceId, ARole);
+        return result;
     }
 
 private:

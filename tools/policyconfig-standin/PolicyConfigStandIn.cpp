@@ -4,7 +4,10 @@
 // value DefaultOutput (the endpoint id), at every query. Entry 14 of the interface stores the id
 // it is given there, so the program's switch runs for real; it also records the id and role it
 // received under HKCU\Software\Tonelatch\PolicyConfigStandIn, so tests can check that the call
-// reached this entry with the right arguments. Every other entry answers E_NOTIMPL.
+// reached this entry with the right arguments. Where the model of Windows' audio layer is
+// installed (tools/audio-model), entry 14 also sets exactly the role it is given there, as
+// Windows' object does. Every other entry answers E_NOTIMPL.
+#include "ModelState.h"
 #include "audio/PolicyConfig.h"
 #include "base/ComObject.h"
 
@@ -12,6 +15,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -47,12 +51,27 @@ public:
             return E_POINTER;
         const DWORD role = static_cast<DWORD>(ARole);
         RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"LastRole", REG_DWORD, &role, sizeof role);
-        // How many switches were asked for, for tests that count them.
-        DWORD switches = 0, size = sizeof switches;
-        RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", RRF_RT_REG_DWORD, nullptr, &switches, &size);
-        ++switches;
-        RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", REG_DWORD, &switches, sizeof switches);
+        // How many switches were asked for, for tests that count them: a switch starts with the
+        // console role.
+        if (ARole == eConsole) {
+            DWORD switches = 0, size = sizeof switches;
+            RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", RRF_RT_REG_DWORD, nullptr, &switches, &size);
+            ++switches;
+            RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", REG_DWORD, &switches, sizeof switches);
+        }
         WriteText(KRecordKey, L"LastDeviceId", ADeviceId);
+        // Every role asked for, in order, for tests of the roles a switch sets.
+        wchar_t roles[256] = L"";
+        DWORD rolesSize = sizeof roles;
+        RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Roles", RRF_RT_REG_SZ, nullptr, roles, &rolesSize);
+        if (wcslen(roles) + 2 < std::size(roles)) {
+            const wchar_t digit[] = {static_cast<wchar_t>(L'0' + role % 10), L'\0'};
+            wcscat_s(roles, digit);
+            WriteText(KRecordKey, L"Roles", roles);
+        }
+        if (AudioModel::Exists() && !AudioModel::SetDefault(ADeviceId, ARole))
+            return E_INVALIDARG; // Windows refuses an endpoint it does not know
+        // Wine keeps one default for every role.
         return HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
     }
 };

@@ -1,0 +1,128 @@
+#include "app/DefaultDevice.h"
+
+#include "audio/DeviceHolder.h"
+#include "audio/PolicyConfig.h"
+#include "base/Handles.h"
+
+#include <wrl/client.h>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+std::wstring IdOf(IMMDevice* ADevice) {
+    LPWSTR raw = nullptr;
+    if (!ADevice || FAILED(ADevice->GetId(&raw)) || !raw)
+        return L"";
+    return TCoTaskMemString(raw).get();
+}
+
+} // namespace
+
+TDefaultDevice::TDefaultDevice(TComCreator ACreator) : FCreator(std::move(ACreator)), FEndpoints(FCreator) {}
+
+TDefaultDevice::~TDefaultDevice() = default;
+
+void TDefaultDevice::Refresh(const TEndpointEnumeration::TDefaultNameSink& ASetDefaultName) {
+    FEndpoints.Refresh(FDeviceList, ASetDefaultName);
+}
+
+TDefaultDevice::TLook TDefaultDevice::Look(bool AWithConsole) {
+    TLook look;
+    FEndpoints.Refresh(FDeviceList, [&](const std::wstring& AName) { look.Name = AName; });
+    look.Id = IdOf(FEndpoints.DefaultDevice().Get());
+    if (AWithConsole && FDeviceList.Count()) // no active endpoint: no default to ask for either
+        look.ConsoleId = ConsoleDefaultId();
+    return look;
+}
+
+std::wstring TDefaultDevice::ConsoleDefaultId() {
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    if (FCreator(MMDeviceApi::CLSID_MMDeviceEnumerator, MMDeviceApi::IID_IMMDeviceEnumerator,
+                 reinterpret_cast<void**>(enumerator.GetAddressOf())) != S_OK ||
+        !enumerator)
+        return L"";
+    ComPtr<IMMDevice> device;
+    if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device)))
+        return L"";
+    return IdOf(device.Get());
+}
+
+bool TDefaultDevice::Listed(const std::wstring& AId) const {
+    for (int i = 0; i < FDeviceList.Count(); ++i) {
+        const auto* holder = static_cast<const TDeviceHolder*>(FDeviceList.Objects(i).get());
+        if (holder && holder->DeviceId() && TDefaultKeeper::SameId(holder->DeviceId(), AId))
+            return true;
+    }
+    return false;
+}
+
+TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId) {
+    TSwitchResult result;
+    // Nested and counted; deliberately not balanced, the apartment lives as long as the thread.
+    (void)CoInitialize(nullptr);
+    ComPtr<IPolicyConfig> policy;
+    result.Created = FCreator(PolicyConfig::CLSID_PolicyConfig, PolicyConfig::IID_IPolicyConfig,
+                              reinterpret_cast<void**>(policy.GetAddressOf()));
+    // A success without an object is reported as the invalid pointer it is.
+    if (result.Created == S_OK && !policy)
+        result.Created = E_POINTER;
+    if (result.Created != S_OK)
+        return result;
+    for (ERole role : {eConsole, eMultimedia}) {
+        result.Switched = policy->MakeDefaultEndpoint(ADeviceId, role);
+        if (result.Switched != S_OK)
+            break;
+    }
+    return result;
+}
+
+void TDefaultDevice::SetWatching(bool AOn, HWND AWindow) {
+    if (AOn && !FWatch)
+        FWatch = std::make_unique<TEndpointWatch>(FCreator, AWindow);
+    else if (!AOn)
+        FWatch.reset();
+}
+
+void TDefaultDevice::FindMovedKeptDevice(TDecision& ADecision) {
+    // Another USB port or a new driver gives the same device a new id. Its name tells it only
+    // when no other active endpoint carries that name too.
+    const std::wstring& name = FKeeper.KeptName();
+    const TDeviceHolder* found = nullptr;
+    for (int i = 0; i < FDeviceList.Count(); ++i) {
+        const auto* holder = static_cast<const TDeviceHolder*>(FDeviceList.Objects(i).get());
+        if (!holder || !holder->DeviceId() || holder->FriendlyName() != name)
+            continue;
+        if (found)
+            return; // two of that name: which one is the user's cannot be told
+        found = holder;
+    }
+    if (!found)
+        return;
+    FKeeper.Keep(found->DeviceId(), found->FriendlyName());
+    ADecision.KeptDeviceMoved = true;
+}
+
+TDefaultDevice::TDecision TDefaultDevice::Settle(bool ADefaultChanged, TDefaultKeeper::TClock::time_point ANow) {
+    TDecision decision;
+    const bool keeping = FKeeper.Keeping() && FKeeper.HasKeptDevice();
+    decision.Look = Look(keeping);
+    if (!keeping)
+        return decision;
+    if (!Listed(FKeeper.KeptId()) && !FKeeper.KeptName().empty())
+        FindMovedKeptDevice(decision);
+    const bool keptActive = Listed(FKeeper.KeptId());
+    // Console and multimedia are kept together: a change of either is a change away.
+    const std::wstring& away =
+        TDefaultKeeper::SameId(decision.Look.Id, FKeeper.KeptId()) && !decision.Look.ConsoleId.empty()
+            ? decision.Look.ConsoleId
+            : decision.Look.Id;
+    const TDefaultKeeper::TAction action = ADefaultChanged ? FKeeper.DefaultChanged(away, keptActive, ANow)
+                                                           : FKeeper.DevicesChanged(away, keptActive);
+    switch (action) {
+    case TDefaultKeeper::TAction::SwitchBack: decision.Verdict = TVerdict::SwitchBack; break;
+    case TDefaultKeeper::TAction::StopKeeping: decision.Verdict = TVerdict::StopKeeping; break;
+    case TDefaultKeeper::TAction::None: break;
+    }
+    return decision;
+}

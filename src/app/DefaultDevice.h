@@ -1,0 +1,81 @@
+#pragma once
+
+// The system's default playback device as the program sees it, without a window: the list of
+// active endpoints, the switch, the watch on the system's notifications and the device kept under
+// "Disallow changes by others". The main window asks it and shows what it says.
+//
+// Windows keeps one default per role. The program reads the multimedia default, and a switch sets
+// console, then multimedia, as the Sound panel's "Set Default" does; communications stays as the
+// user set it.
+#include "app/DefaultKeeper.h"
+#include "audio/ComCreator.h"
+#include "audio/EndpointEnumeration.h"
+#include "audio/EndpointNotifications.h"
+#include "base/StringList.h"
+
+#include <memory>
+#include <string>
+
+class TDefaultDevice {
+public:
+    explicit TDefaultDevice(TComCreator ACreator);
+    TDefaultDevice(const TDefaultDevice&) = delete;
+    TDefaultDevice& operator=(const TDefaultDevice&) = delete;
+    ~TDefaultDevice();
+
+    // ---- the list ------------------------------------------------------------------------
+    const TStringList& DeviceList() const noexcept { return FDeviceList; }
+    const TEndpointEnumeration& Endpoints() const noexcept { return FEndpoints; }
+    // Rebuilds the list; every multimedia default name read is handed to ASetDefaultName.
+    void Refresh(const TEndpointEnumeration::TDefaultNameSink& ASetDefaultName);
+
+    // What one fresh look finds: the list rebuilt, the multimedia default's name and id, and, when
+    // asked for, the console default's id (empty where there is none).
+    struct TLook {
+        std::wstring Name, Id, ConsoleId;
+    };
+    TLook Look(bool AWithConsole = false);
+    // The endpoint of the list with this id.
+    bool Listed(const std::wstring& AId) const;
+
+    // ---- the switch ------------------------------------------------------------------------
+    struct TSwitchResult {
+        HRESULT Created = S_OK;  // creating the policy object
+        HRESULT Switched = S_OK; // the first role that failed, or S_OK when both were set
+        bool Succeeded() const noexcept { return Created == S_OK && Switched == S_OK; }
+    };
+    // Console, then multimedia; multimedia is not asked once console has failed.
+    TSwitchResult Switch(const wchar_t* ADeviceId);
+
+    // ---- the watch -------------------------------------------------------------------------
+    // While on, one notification client posts the messages of EndpointNotifications.h to AWindow.
+    void SetWatching(bool AOn, HWND AWindow);
+    TEndpointWatch* Watch() noexcept { return FWatch.get(); }
+
+    // ---- keeping ---------------------------------------------------------------------------
+    const TDefaultKeeper& Keeper() const noexcept { return FKeeper; }
+    TDefaultKeeper& Keeper() noexcept { return FKeeper; }
+
+    enum class TVerdict { Note, SwitchBack, StopKeeping };
+    struct TDecision {
+        TVerdict Verdict = TVerdict::Note;
+        TLook Look;
+        // The kept device came back under a new id; the keeper keeps that one now.
+        bool KeptDeviceMoved = false;
+    };
+    // What a settled burst of notifications asks for, after a fresh look. ADefaultChanged: the
+    // burst held a change of a default (a fight is counted in such bursts only); otherwise
+    // devices came, went or changed state, or the program started. A kept device whose id is
+    // gone is found again by its name when exactly one active endpoint carries it.
+    TDecision Settle(bool ADefaultChanged, TDefaultKeeper::TClock::time_point ANow);
+
+private:
+    void FindMovedKeptDevice(TDecision& ADecision);
+    std::wstring ConsoleDefaultId();
+
+    TComCreator FCreator;
+    TStringList FDeviceList;
+    TEndpointEnumeration FEndpoints;
+    TDefaultKeeper FKeeper;
+    std::unique_ptr<TEndpointWatch> FWatch;
+};
