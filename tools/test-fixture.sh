@@ -16,6 +16,10 @@ up)
   # Before anything runs from the build tree: the drives that keep the tests away from the host.
   "$here/wine-sandbox.sh" "$prefix" "$build"
   source "$here/wine-env.sh" "$prefix" "$runtime"
+  # The script through which the audio model's control program reaches the sound server; on the
+  # build tree's drive, where TONELATCH_PACTL (wine-env.sh) finds it.
+  mkdir -p "$build/wine/host-tools"
+  cp "$here/audio-model/pactl-run.sh" "$build/wine/host-tools/pactl-run"
   if [ -n "${3:-}" ]; then
     "$here/policyconfig-standin/register.sh" "$3"
   fi

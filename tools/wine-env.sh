@@ -10,3 +10,5 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine finds the sound server through the runtime folder; no cookie is needed for our own server.
 export PULSE_SERVER="unix:$2/pulse/native"
 unset PULSE_COOKIE
+# The audio model's way to the sound server, in the test prefix (tools/test-fixture.sh).
+export TONELATCH_PACTL='B:\wine\host-tools\pactl-run'

@@ -80,6 +80,25 @@ void MainFormTest::SwitchesTakeEffect() {
     };
 }
 
+void RunMessagesFor(DWORD AMilliseconds) {
+    const DWORD start = GetTickCount();
+    do {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        RunQueuedMessages();
+    } while (GetTickCount() - start < AMilliseconds);
+}
+
+bool RunMessagesUntil(const std::function<bool()>& ADone, DWORD AMilliseconds) {
+    const DWORD start = GetTickCount();
+    while (!ADone()) {
+        if (GetTickCount() - start > AMilliseconds)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        RunQueuedMessages();
+    }
+    return true;
+}
+
 void PostKeys(std::initializer_list<WPARAM> AKeys) {
     for (WPARAM key : AKeys) {
         PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, key, 0);

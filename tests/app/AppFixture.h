@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ void PostKeys(std::initializer_list<WPARAM> AKeys);
 void PressKey(WPARAM AKey);
 // What is queued for the thread, dispatched as the program's message loop does.
 void RunQueuedMessages();
+// The same for a while (timers and posted messages included); or until ADone holds or the time is
+// up, telling whether it came to hold.
+void RunMessagesFor(DWORD AMilliseconds);
+bool RunMessagesUntil(const std::function<bool()>& ADone, DWORD AMilliseconds = 5000);
 
 // The options key of one test, under the tests' own key, removed before and after.
 class TOptionsTestKey {

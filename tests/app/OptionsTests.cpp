@@ -88,13 +88,6 @@ protected:
         Audio.Clients[0]->OnDefaultDeviceChanged(eCapture, eMultimedia, L"{microphone}");
         RunMessagesFor(400); // a switch-back follows after a short pause
     }
-    static void RunMessagesFor(DWORD AMilliseconds) {
-        const DWORD start = GetTickCount();
-        do {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            RunQueuedMessages();
-        } while (GetTickCount() - start < AMilliseconds);
-    }
     const std::wstring& IdOf(const wchar_t* AName) {
         for (const TFakeEndpoint& endpoint : Audio.Endpoints)
             if (endpoint.Name == AName)

@@ -43,17 +43,6 @@ void OtherProgramMakesDefault(const std::wstring& AId) {
     ASSERT_EQ(code, 0u);
 }
 
-// Runs the window's messages until ADone holds or the time is up; whether it came to hold.
-bool RunMessagesUntil(const std::function<bool()>& ADone, DWORD AMilliseconds = 5000) {
-    const DWORD start = GetTickCount();
-    while (!ADone()) {
-        if (GetTickCount() - start > AMilliseconds)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        RunQueuedMessages();
-    }
-    return true;
-}
 
 class RealWatchTest : public testing::Test {
 protected:

@@ -21,6 +21,7 @@
 //   audiomodel properties N       N property changes of the default device told
 //   audiomodel get ROLE [capture] the default's id;  audiomodel id NAME  the active endpoint's id
 //   audiomodel list               the endpoints, one a line: state, flow, id, name
+//   audiomodel A ; B ; C          several commands in one run, without a pause between them
 //
 // The sound server is reached through pactl, by the script pactl-run.sh at TONELATCH_PACTL (a
 // Windows path), which Wine runs as the Unix program it is.
@@ -360,10 +361,7 @@ int IdOf(const std::wstring& AName) {
     return Fail(L"no active endpoint named ", AName);
 }
 
-} // namespace
-
-int wmain(int ACount, wchar_t** AArguments) {
-    const std::vector<std::wstring> args(AArguments + 1, AArguments + ACount);
+int Run(const std::vector<std::wstring>& args) {
     const std::wstring verb = args.empty() ? L"" : args[0];
     auto has = [&](size_t AIndex) { return args.size() > AIndex; };
     auto flag = [&](const wchar_t* AFlag) {
@@ -372,7 +370,6 @@ int wmain(int ACount, wchar_t** AArguments) {
                 return true;
         return false;
     };
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (verb == L"install")
         return Install();
     if (verb == L"remove")
@@ -402,4 +399,22 @@ int wmain(int ACount, wchar_t** AArguments) {
     if (verb == L"list")
         return List();
     return Fail(L"usage: see the top of AudioModelControl.cpp");
+}
+
+} // namespace
+
+// Several commands in one run, split by ";", come as one burst: nothing waits between them.
+int wmain(int ACount, wchar_t** AArguments) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    std::vector<std::wstring> command;
+    for (int i = 1; i <= ACount; ++i) {
+        if (i < ACount && std::wcscmp(AArguments[i], L";") != 0) {
+            command.emplace_back(AArguments[i]);
+            continue;
+        }
+        if (const int result = Run(command); result != 0)
+            return result;
+        command.clear();
+    }
+    return 0;
 }
