@@ -77,12 +77,20 @@ void TTrayIcon::AddToShell() {
     }
 }
 
+void TTrayIcon::Modify(NOTIFYICONDATAW& AData) {
+    if (!FAdded || FNotify(NIM_MODIFY, AData))
+        return;
+    AddToShell();
+    // Added again, or still there and only slow to answer: either way the change goes once more,
+    // so a balloon on its way is not lost.
+    FAdded = FNotify(NIM_MODIFY, AData) || FAdded;
+}
+
 void TTrayIcon::SetHint(const std::wstring& AHint) {
     FHint = AHint;
     NOTIFYICONDATAW data = BaseData(NIF_TIP | NIF_SHOWTIP);
     wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
-    if (FAdded)
-        FNotify(NIM_MODIFY, data);
+    Modify(data);
 }
 
 void TTrayIcon::ShowBalloonHint(const std::wstring& ATitle, const std::wstring& AText, TBalloonIcon AIcon,
@@ -94,8 +102,7 @@ void TTrayIcon::ShowBalloonHint(const std::wstring& ATitle, const std::wstring& 
     wcsncpy_s(data.szInfo, AText.c_str(), _TRUNCATE);
     data.dwInfoFlags = BalloonFlags(AIcon);
     data.uTimeout = FLastBalloon.TimeoutMs;
-    if (FAdded)
-        FNotify(NIM_MODIFY, data);
+    Modify(data);
 }
 
 void TTrayIcon::RestoreApp() {
@@ -210,8 +217,7 @@ LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         LoadPicture();
         NOTIFYICONDATAW data = BaseData(NIF_ICON);
         data.hIcon = FPicture.get();
-        if (FAdded)
-            FNotify(NIM_MODIFY, data);
+        Modify(data);
         return 0;
     }
     return DefaultHandling(AMessage, AWParam, ALParam);

@@ -74,6 +74,9 @@ protected:
 private:
     NOTIFYICONDATAW BaseData(UINT AFlags) const;
     void AddToShell();
+    // NIM_MODIFY; when the shell refuses it (it restarted unnoticed, or did not answer in time)
+    // the icon is added again with its hint and the change sent once more.
+    void Modify(NOTIFYICONDATAW& AData);
     void LoadPicture();
 
     int FIconId;

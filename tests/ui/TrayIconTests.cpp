@@ -52,6 +52,45 @@ TEST_F(TrayIconTest, AddsItselfWithItsPictureAndCallback) {
     EXPECT_TRUE(icon.InNotificationArea());
 }
 
+TEST_F(TrayIconTest, AModifyTheShellRefusesAddsTheIconAgainAndKeepsTheBalloon) {
+    // The shell restarted without a word, or timed out: it refuses the next change once.
+    int refusals = 1;
+    TTrayIcon::TShellNotifier recorder = Shell();
+    TTrayIcon refusing(IDI_SPEAKER, Main, Menu, [&](DWORD AMessage, NOTIFYICONDATAW& AData) {
+        const bool accepted = recorder(AMessage, AData);
+        return AMessage == NIM_MODIFY && refusals > 0 ? (--refusals, false) : accepted;
+    });
+    refusing.SetHint(L"Current Audio: Speakers");
+    ASSERT_EQ(refusals, 0);
+    Calls.clear();
+    refusals = 1;
+
+    refusing.ShowBalloonHint(L"Quillmere Tonelatch", L"New default audio playback: HDMI Output",
+                             TBalloonIcon::biInfo, 10);
+
+    ASSERT_EQ(Calls.size(), 4u);
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(Calls[1].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Calls[1].HasIcon);
+    EXPECT_EQ(Calls[1].Tip, L"Current Audio: Speakers") << "added again with its hint";
+    EXPECT_EQ(Calls[2].Message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_EQ(Calls[3].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(Calls[3].Info, L"New default audio playback: HDMI Output") << "the balloon is not lost";
+    EXPECT_TRUE(refusing.InNotificationArea());
+
+    // A shell that only answered late still holds the icon: the add fails, the change goes again.
+    Calls.clear();
+    refusals = 1;
+    ShellAccepts = false;
+    TTrayIcon::TShellNotifier slow = recorder;
+    recorder = [&](DWORD AMessage, NOTIFYICONDATAW& AData) { return slow(AMessage, AData) || AMessage != NIM_ADD; };
+    refusing.SetHint(L"Current Audio: HDMI Output");
+    ASSERT_EQ(Calls.size(), 3u);
+    EXPECT_EQ(Calls[1].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(Calls[2].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_TRUE(refusing.InNotificationArea());
+}
+
 TEST_F(TrayIconTest, HintAndBalloonsReachTheShell) {
     TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
     Calls.clear();
