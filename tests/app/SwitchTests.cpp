@@ -315,3 +315,22 @@ TEST_F(MainFormTest, ASwitchInTheWindowLeavesTheWindowsOrderAlone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFormTest, AMultimediaRoleThatIsRefusedShowsOneBoxAndOneFailureBalloon) {
+    SwitchesTakeEffect();
+    Policy.MultimediaResult = E_ACCESSDENIED;
+    TMainForm& form = Create();
+    const int balloons = form.RzTrayIcon.BalloonCount();
+    form.popAudioDevicesPopup();
+
+    form.popAudioDevices.Click(MenuIndexOf(form, L"HDMI Output"));
+
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia}));
+    EXPECT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+}
+
+} // namespace
