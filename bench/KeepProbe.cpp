@@ -141,7 +141,7 @@ int Measure(const std::wstring& AProgram, int ARuns, int ASpacingMs, int AIdleSe
     if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
         TerminateProcess(process.hProcess, 1);
     if (latencies.empty())
-        return 1;
+        return ARuns == 0 ? 0 : 1; // idle time only, when no change was asked for
     std::sort(latencies.begin(), latencies.end());
     std::printf("another program's change to the switch-back: median %.1f ms, slowest %.1f ms (%zu of %d "
                 "changes; %d never reported by Wine's enumerator)\n",

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe \
+  audiomodel burst_bench
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
 # Run from the build tree, which the prefix maps, so that Wine finds its working folder.
@@ -96,6 +97,16 @@ print(f"  floor 3 (floor 2 and one notification client registered) {mb('watching
 print(f"  the program without the options {mb('program'):.1f} MB: the options cost {mb('options') - mb('program'):+.1f} MB")
 PY
 keep measure "$program" || true
+
+echo "== both options on, with the model of Windows' audio layer"
+# The model (tools/audio-model) in Wine's enumerator's place: one default per role, notifications
+# in bursts. The program's processor time over 60 s idle with both options on, then its answer to
+# 20 bursts of another program's changes (burst_bench, the window in its own process).
+model() { tools/wine-run.sh "$build" "$build/tools/audio-model/audiomodel.exe" "$@"; }
+model install
+keep measure "$program" 0 0 60 || true
+tools/wine-run.sh "$build" "$build/bench/burst_bench.exe" || true
+model remove
 keep clear
 
 echo "== library"
