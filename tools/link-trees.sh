@@ -3,8 +3,8 @@
 # itself): Wine shows a link to a folder as a folder with the reparse-point bit.
 #   tools/link-trees.sh DIR      makes DIR/walk, DIR/copy, DIR/delete, DIR/shell and DIR/longform,
 #                                each beside an outside folder that its links lead to, and
-#                                DIR/case/tree: two files whose names differ only in case, which
-#                                Wine cannot make itself
+#                                DIR/case/tree and DIR/case/delete: two files whose names differ
+#                                only in case, which Wine cannot make itself
 # Each tree:
 #   tree/file.txt
 #   tree/sub/inner.txt
@@ -29,3 +29,6 @@ done
 mkdir -p "$root/case/tree"
 printf 'upper' >"$root/case/tree/Name.txt"
 printf 'lower' >"$root/case/tree/name.txt"
+mkdir -p "$root/case/delete"
+printf 'upper' >"$root/case/delete/Case.txt"
+printf 'lower' >"$root/case/delete/case.txt"

@@ -220,18 +220,21 @@ private:
 };
 
 // Copies the folder's tree; AComplete tells whether every entry of the source is in the copy.
-bool CopyTree(const std::wstring& ASource, const std::wstring& ADestination, bool ASubFolders,
+bool CopyTree(const std::wstring& ASource, const std::wstring& ADestinationName, bool ASubFolders,
               bool& AComplete) {
     AComplete = false;
+    if (IsDevicePath(ADestinationName))
+        return false;
+    const std::wstring destination = DestinationPath(ADestinationName);
     const DWORD source = GetFileAttributesW(WalkRoot(ASource).c_str());
     if (source == INVALID_FILE_ATTRIBUTES || !IsDirectory(source))
         return false;
     // A copy into the source's own tree would copy its own copy again, level after level.
-    if (!TextRules::IsBlank(ADestination) && IsWithin(ADestination, ASource))
+    if (!TextRules::IsBlank(destination) && IsWithin(destination, ASource))
         return false;
-    if (!ForceFolders(ADestination))
+    if (!ForceFolders(destination))
         return false;
-    TTreeCopy copy(WalkRoot(ASource), WalkRoot(ADestination), ASubFolders);
+    TTreeCopy copy(WalkRoot(ASource), WalkRoot(destination), ASubFolders);
     const bool copied = WalkTree(WalkRoot(ASource), TWalkOrder::FilesFirst, copy);
     AComplete = copied && copy.Complete();
     return copied;
@@ -241,9 +244,11 @@ bool CopyTree(const std::wstring& ASource, const std::wstring& ADestination, boo
 
 bool TLib::CopyFile(const std::wstring& ASourceFileName, const std::wstring& ADestinationFileName) {
     // The entries named, never others that plain paths would reach ("x." is not "x").
+    // The entry named as the source; the destination as the system's own calls take it, unless
+    // given in long form.
     const std::wstring source = LiteralPath(ASourceFileName);
-    const std::wstring destinationName = LiteralPath(ADestinationFileName);
-    if (!FileExists(source, false))
+    const std::wstring destinationName = DestinationPath(ADestinationFileName);
+    if (!FileExists(source, false) || IsDevicePath(ADestinationFileName))
         return false;
     const DWORD destination = GetFileAttributesW(destinationName.c_str());
     if (HasWildcards(destinationName) || (destination != INVALID_FILE_ATTRIBUTES && IsDirectory(destination)))
@@ -280,7 +285,7 @@ bool TLib::CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADe
     // Compared as full paths: "..", "." and relative names cannot lead out of the first entry's
     // folder unseen.
     const std::wstring base = FolderPartOf(ExpandedPath(ASourceFiles.Strings(0)));
-    const std::wstring destination = WithBackslash(ADestinationFolder);
+    const std::wstring destination = WithBackslash(DestinationPath(ADestinationFolder));
     for (int i = 0; i < ASourceFiles.Count(); ++i) {
         const std::wstring& source = ASourceFiles.Strings(i);
         const std::wstring full = ExpandedPath(source);
@@ -288,7 +293,8 @@ bool TLib::CopyFileList(const TStringList& ASourceFiles, const std::wstring& ADe
         // place under the destination.
         if (!IsWithin(full, base))
             return false;
-        const std::wstring target = destination + full.substr(WithBackslash(base).size());
+        // Below the destination each file keeps its own name, odd ones too.
+        const std::wstring target = LiteralPath(destination + full.substr(WithBackslash(base).size()));
         if (!ForceFolders(FolderPartOf(target)) || !CopyFile(source, target))
             return false;
     }

@@ -295,7 +295,15 @@ bool TLib::DeleteFile(const std::wstring& ASourceFileName) {
         if (!FileExists(name, false))
             return false;
         ClearReadOnly(name);
-        return ShellDelete(name) && !FileExists(name, false);
+        BY_HANDLE_FILE_INFORMATION before{}, after{};
+        const bool known = IdentityOf(name, before);
+        if (!ShellDelete(name))
+            return false;
+        // The name may now lead to another file ("Case.txt" beside "case.txt" in a folder that
+        // tells case apart): the file named went when the name no longer leads to it.
+        if (known)
+            return !IdentityOf(name, after) || !SameIdentity(before, after);
+        return !FileExists(name, false);
     } catch (...) {
         return false;
     }

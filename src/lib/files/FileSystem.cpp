@@ -98,6 +98,14 @@ std::wstring LibDetail::LiteralPath(const std::wstring& APath) {
     return LongForm(APath);
 }
 
+std::wstring LibDetail::DestinationPath(const std::wstring& APath) {
+    return IsLongForm(APath) ? APath : ExpandedPath(APath);
+}
+
+bool LibDetail::IsDevicePath(const std::wstring& APath) {
+    return !IsLongForm(APath) && ExpandedPath(APath).rfind(L"\\\\.\\", 0) == 0;
+}
+
 bool LibDetail::ShellCanName(const std::wstring& APlainPath) {
     if (IsLongForm(APlainPath) || APlainPath.size() >= MAX_PATH)
         return false;
@@ -154,7 +162,8 @@ bool LibDetail::IsLinkPath(const std::wstring& APath) {
 }
 
 bool LibDetail::HasWildcards(const std::wstring& APath) {
-    return APath.find_first_of(L"*?", IsLongForm(APath) ? 4 : 0) != std::wstring::npos;
+    // "<", ">" and '"' are the directory search's wildcards too (its DOS_STAR, DOS_QM, DOS_DOT).
+    return APath.find_first_of(L"*?<>\"", IsLongForm(APath) ? 4 : 0) != std::wstring::npos;
 }
 
 uint64_t LibDetail::EntrySize(const WIN32_FIND_DATAW& AEntry) {
@@ -234,22 +243,22 @@ bool LibDetail::IsWithin(const std::wstring& APath, const std::wstring& AFolder)
            CompareStringOrdinal(path.c_str(), length, folder.c_str(), length, TRUE) == CSTR_EQUAL;
 }
 
-namespace {
-
-bool IdentityOf(const std::wstring& APath, BY_HANDLE_FILE_INFORMATION& AInformation) {
+bool LibDetail::IdentityOf(const std::wstring& APath, BY_HANDLE_FILE_INFORMATION& AInformation) {
     const TUniqueHandle file(CreateFileW(APath.c_str(), 0,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file.get(), &AInformation);
 }
 
-} // namespace
+bool LibDetail::SameIdentity(const BY_HANDLE_FILE_INFORMATION& A, const BY_HANDLE_FILE_INFORMATION& B) {
+    return A.dwVolumeSerialNumber == B.dwVolumeSerialNumber && A.nFileIndexHigh == B.nFileIndexHigh &&
+           A.nFileIndexLow == B.nFileIndexLow;
+}
 
 bool LibDetail::SameFile(const std::wstring& A, const std::wstring& B) {
     BY_HANDLE_FILE_INFORMATION a{}, b{};
     if (IdentityOf(A, a) && IdentityOf(B, b))
-        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-               a.nFileIndexLow == b.nFileIndexLow;
+        return SameIdentity(a, b);
     return CompareStringOrdinal(ExpandedPath(A).c_str(), -1, ExpandedPath(B).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 

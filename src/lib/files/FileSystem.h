@@ -49,6 +49,12 @@ bool IsAlteredName(const std::wstring& AName);
 // The path by which the system reaches exactly the entry the caller named: its long form when
 // the last name would be altered otherwise, else the path as given. Masks stay as they are.
 std::wstring LiteralPath(const std::wstring& APath);
+// What a destination (a file or folder to make) names: a path in long form exactly as written; a
+// plain one what the system's own calls make of it, absolute ("dir\a.txt." is "dir\a.txt": a
+// plain path's trailing dots and blanks are dropped). Sources keep LiteralPath's rule.
+std::wstring DestinationPath(const std::wstring& APath);
+// Whether the system's file calls take a plain path for a device ("NUL", "dir\\com1.txt").
+bool IsDevicePath(const std::wstring& APath);
 // Whether the shell and its Recycle Bin can take the entry: a plain path shorter than MAX_PATH in
 // which no name is altered. (Wine's shell even faults on a longer one.)
 bool ShellCanName(const std::wstring& APlainPath);
@@ -66,6 +72,7 @@ bool IsLink(DWORD AAttributes, DWORD AReparseTag);
 bool IsLink(const WIN32_FIND_DATAW& AEntry);
 // The same for a path (no wildcards); false for a name that does not exist.
 bool IsLinkPath(const std::wstring& APath);
+// "*", "?", and the search's "<", ">" and '"' (none of which a name may hold).
 bool HasWildcards(const std::wstring& APath);
 
 uint64_t EntrySize(const WIN32_FIND_DATAW& AEntry);
@@ -83,6 +90,9 @@ bool IsWithin(const std::wstring& APath, const std::wstring& AFolder);
 
 // Both names lead to one file (or folder), links and other spellings included.
 bool SameFile(const std::wstring& A, const std::wstring& B);
+// The file's identity (volume and file index) in AInformation; false when it cannot be opened.
+bool IdentityOf(const std::wstring& APath, BY_HANDLE_FILE_INFORMATION& AInformation);
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& A, const BY_HANDLE_FILE_INFORMATION& B);
 
 // Removes one link itself; false when the system will not (Wine cannot remove a link to a
 // folder, for one).

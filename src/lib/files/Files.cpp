@@ -264,6 +264,10 @@ std::wstring TLib::FindFile(const std::wstring& AFileName, const std::wstring& A
         const std::wstring folder = CutTo(folders, L";");
         if (!NotEmpty(Variant(folder)))
             return L"";
+        // In a long-form folder "/" is a character of the name, which no file may hold (Wine
+        // would take it for a separator and answer with the folder itself).
+        if (IsLongForm(folder) && AFileName.find(L'/') != std::wstring::npos)
+            continue;
         const std::wstring candidate = WithBackslash(folder) + AFileName;
         if (FileExists(candidate, false))
             return ExpandedPath(candidate);

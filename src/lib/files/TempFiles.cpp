@@ -24,7 +24,8 @@ std::wstring TLib::GetTempFileName(const std::wstring& APath, const std::wstring
     extension.erase(std::remove(extension.begin(), extension.end(), L'.'), extension.end());
     if (TextRules::IsBlank(extension))
         extension = L"tmp";
-    const std::wstring folder = WithBackslash(TextRules::IsBlank(APath) ? GetTempDirectory() : APath);
+    // The folder as the system's own calls take it, unless given in long form.
+    const std::wstring folder = WithBackslash(DestinationPath(TextRules::IsBlank(APath) ? GetTempDirectory() : APath));
     std::wstring name;
     do
         name = CreateGUIDAsString() + L"." + extension;

@@ -48,6 +48,8 @@ bool ExistsExactly(const std::wstring& APath) {
     return TFileTree::Exists(Long(APath));
 }
 
+std::vector<std::wstring> ListedNames(const std::wstring& AFolder);
+
 std::wstring LinkTrees() {
     const char* root = std::getenv("TONELATCH_LINK_TREES");
     return root ? std::wstring(root, root + std::strlen(root)) : L"";
@@ -106,9 +108,40 @@ TEST_F(HostileTreeTest, TheFileCallsActOnTheNameGivenNotOnAnotherOne) {
 
     EXPECT_TRUE(TLib::CopyFile(dir + L"NUL", dir + L"copied-nul"));
     EXPECT_EQ(ReadExactly(dir + L"copied-nul"), "no device");
-    EXPECT_TRUE(TLib::CopyFile(dir + L"y", dir + L"w."));
-    EXPECT_EQ(ReadExactly(dir + L"w."), "plain y");
+    EXPECT_TRUE(TLib::CopyFile(dir + L"y", Long(dir + L"w.")));
+    EXPECT_EQ(ReadExactly(dir + L"w."), "plain y") << "a destination in long form is taken literally";
     EXPECT_FALSE(ExistsExactly(dir + L"w"));
+}
+
+// A plain destination means what the system's own calls make of it: its trailing dots and blanks
+// are dropped, as Explorer and every other program would read it. No name ending in a dot is made.
+TEST_F(HostileTreeTest, APlainDestinationFollowsTheRulesOfPlainPaths) {
+    Tree.File(L"d\\a.txt", "a");
+    Tree.File(L"d\\src\\inner.txt", "inner");
+    const std::wstring d = Tree.Path(L"d\\");
+    TStringList list;
+    list.Add(d + L"a.txt");
+
+    EXPECT_FALSE(TLib::MoveFile(d + L"a.txt", d + L"a.txt.")) << "the same file";
+    EXPECT_EQ(ReadExactly(d + L"a.txt"), "a");
+    EXPECT_TRUE(TLib::CopyFile(d + L"a.txt", d + L"b.txt. "));
+    EXPECT_TRUE(TLib::CopyFolder(d + L"src", d + L"copy.", true));
+    EXPECT_TRUE(TLib::MoveFolder(d + L"copy", d + L"moved "));
+    EXPECT_TRUE(TLib::CopyFileList(list, d + L"list."));
+    const std::wstring temp = TLib::GetTempFileName(d + L"temp.", L"txt", false);
+    EXPECT_EQ(temp.find(L"temp.\\"), std::wstring::npos) << testing::PrintToString(temp);
+    EXPECT_FALSE(TLib::CopyFile(d + L"a.txt", d + L"NUL")) << "a device, not a file";
+    EXPECT_FALSE(TLib::MoveFile(d + L"a.txt", d + L"com1.txt"));
+
+    EXPECT_EQ(ListedNames(Tree.Path(L"d")),
+              (std::vector<std::wstring>{L"a.txt", L"b.txt", L"list", L"moved", L"src", L"temp"}));
+    EXPECT_EQ(ReadExactly(d + L"b.txt"), "a");
+    EXPECT_EQ(ReadExactly(d + L"moved\\inner.txt"), "inner");
+    EXPECT_EQ(ReadExactly(d + L"list\\a.txt"), "a");
+    EXPECT_EQ(ListedNames(Tree.Path(L"d\\temp")).size(), 1u);
+    EXPECT_TRUE(TLib::MoveFileList(list, d + L"moved-list.."));
+    EXPECT_EQ(ReadExactly(d + L"moved-list\\a.txt"), "a");
+    EXPECT_FALSE(ExistsExactly(d + L"a.txt"));
 }
 
 // Every whole-folder function takes dot-named files and folders like any other.
@@ -154,6 +187,20 @@ TEST(CaseNamesTest, ACopyThatCannotKeepBothNamesFails) {
     TStringList left;
     TLib::Files(source, L"*", left, false, false);
     EXPECT_EQ(left.Count(), 2) << "the source keeps both";
+}
+
+// In a folder that tells case apart, deleting "case.txt" leaves "Case.txt" for the name to find:
+// the file named went, and the answer says so.
+TEST(CaseNamesTest, DeletingOneOfTwoCaseTwinsAnswersThatItWent) {
+    if (LinkTrees().empty())
+        GTEST_SKIP() << "run by ctest, which makes the host's trees";
+    const std::wstring folder = LinkTrees() + L"\\case\\delete";
+    ASSERT_EQ(TFileTree::Read(folder + L"\\case.txt"), "lower");
+
+    EXPECT_TRUE(TLib::DeleteFile(folder + L"\\case.txt"));
+    EXPECT_EQ(ListedNames(folder), (std::vector<std::wstring>{L"Case.txt"}));
+    EXPECT_TRUE(TLib::DeleteFile(folder + L"\\case.txt")) << "the name now leads to the other, which goes";
+    EXPECT_FALSE(TLib::DeleteFile(folder + L"\\case.txt")) << "nothing left to delete";
 }
 
 // A link reached through a long-form path is still a link: a deletion removes it at most, and
@@ -242,6 +289,25 @@ TEST_F(HostileTreeTest, WildcardsNameNoFileAndNoFolder) {
     EXPECT_EQ(folders.Count(), 0);
     EXPECT_FALSE(TLib::FileMaskExists(Tree.Path(L"p?"), L"*", foAny));
     EXPECT_TRUE(TLib::FileMaskExists(Tree.Path(L"p"), L"*", foAny));
+
+    // The directory search's other wildcards, and a "/" that a long-form folder takes as part of
+    // the name.
+    for (const wchar_t* name : {L">", L"<", L"\"", L"a.tx>", L"a<", L"a\".txt"}) {
+        EXPECT_EQ(TLib::FindFile(name, L""), L"") << testing::PrintToString(name);
+        EXPECT_EQ(TLib::FindFile(name, Tree.Path(L"p")), L"") << testing::PrintToString(name);
+    }
+    EXPECT_EQ(TLib::FindFile(L"/", Long(Tree.Path(L"p"))), L"");
+    EXPECT_EQ(TLib::FindFile(L"/a.txt", Long(Tree.Path(L"p"))), L"");
+    EXPECT_NE(TLib::FindFile(L"a.txt", Long(Tree.Path(L"p"))), L"") << "a plain name is found there";
+    for (const std::wstring& folder :
+         {Tree.Path(L"p>"), Tree.Path(L"p<"), Tree.Path(L"p\""), Long(Tree.Path(L"p")) + L">"}) {
+        TStringList listed;
+        EXPECT_FALSE(TLib::Files(folder, L"*", listed, true, true)) << testing::PrintToString(folder);
+        EXPECT_EQ(listed.Count(), 0);
+        EXPECT_EQ(TLib::FileCount(folder, L"*", true), 0u);
+        EXPECT_FALSE(TLib::Folders(folder, listed));
+        EXPECT_FALSE(TLib::FileMaskExists(folder, L"*", foAny));
+    }
 }
 
 // The names the system lists in a folder, through its long form, sorted.
