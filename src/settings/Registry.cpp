@@ -6,12 +6,16 @@ namespace {
 
 // The names of a key's subkeys or values, in the system's order. Buffers are sized from what the
 // key says of its longest name, and grow when a name written meanwhile is longer still: no name is
-// ever cut or passed over. Any other failure of the listing raises.
+// ever cut or passed over. A key deleted meanwhile (by another handle or program) has no names.
+// Any other failure of the listing raises.
 template <typename TEnumerate>
 std::vector<std::wstring> ListNames(HKEY AKey, bool ASubkeys, TEnumerate AEnumerate) {
     DWORD longestKey = 0, longestValue = 0;
-    if (RegQueryInfoKeyW(AKey, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
-                         &longestValue, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    const LSTATUS info = RegQueryInfoKeyW(AKey, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
+                                          &longestValue, nullptr, nullptr, nullptr);
+    if (info == ERROR_KEY_DELETED)
+        return {};
+    if (info != ERROR_SUCCESS)
         throw ERegistryException(L"Failed to list the names of a key");
     std::wstring name((ASubkeys ? longestKey : longestValue) + 1, L'\0');
     std::vector<std::wstring> names;
@@ -20,6 +24,8 @@ std::vector<std::wstring> ListNames(HKEY AKey, bool ASubkeys, TEnumerate AEnumer
         const LSTATUS status = AEnumerate(i, name.data(), &length);
         if (status == ERROR_NO_MORE_ITEMS)
             return names;
+        if (status == ERROR_KEY_DELETED)
+            return {};
         if (status == ERROR_MORE_DATA && name.size() < 0x10000) {
             name.resize(name.size() * 2);
             continue;

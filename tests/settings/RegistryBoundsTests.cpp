@@ -150,6 +150,44 @@ TEST_F(RegistryBoundsTest, AKeyThatCannotBeCreatedIsReportedByName) {
     EXPECT_FALSE(Key.Exists(L"never"));
 }
 
+// Another handle (or program) deletes the key the store has open: it has no names any more, its
+// values read as their defaults, and a write fails as any refused write does, making nothing again.
+TEST_F(RegistryBoundsTest, AKeyDeletedUnderTheStoreHasNoNamesAndTakesNoWrite) {
+    Store.WriteString(L"kept", L"text");
+    ASSERT_TRUE(Store.OpenKey(L"child", false));
+    Store.WriteInteger(L"number", 7);
+    Store.WriteSections([] {
+        TStringList sections;
+        sections.Add(L"grandchild");
+        return sections;
+    }());
+    // The key and all below it, through a handle of its own.
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, (Key.Path() + L"\\child").c_str()), ERROR_SUCCESS);
+    ASSERT_FALSE(Key.Exists(L"child"));
+
+    TStringList names;
+    EXPECT_NO_THROW(Store.GetValueNames(names));
+    EXPECT_EQ(names.Count(), 0);
+    EXPECT_NO_THROW(Store.GetKeyNames(names));
+    EXPECT_EQ(names.Count(), 0);
+    EXPECT_EQ(Store.ReadSections(names), 0);
+    EXPECT_EQ(Store.ReadSectionValues(names), 0);
+    EXPECT_EQ(Store.ReadInteger(L"number", 5), 5);
+    EXPECT_EQ(Store.ReadString(L"kept", L"default"), L"default");
+    EXPECT_FALSE(Store.ValueExists(L"number"));
+    try {
+        Store.WriteInteger(L"number", 8);
+        ADD_FAILURE() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.Message(), L"Failed to set data for 'number'");
+    }
+    TStringList sections;
+    sections.Add(L"again");
+    EXPECT_THROW(Store.WriteSections(sections), ERegistryException);
+    EXPECT_FALSE(Key.Exists(L"child")) << "nothing is made again under the deleted key's name";
+    EXPECT_TRUE(Store.DeleteValues());
+}
+
 // A store whose current key is a root key stands for the whole of it: it deletes no unnamed key and
 // no value. The root here is a scratch key handed to the store as its root, with a blank base
 // path and with "\\" alone, so a fault could only reach the scratch key.
