@@ -3,12 +3,20 @@
 //   file_bench copy SOURCE TARGET  copies one file with CopyFile
 //   file_bench deep FOLDER         copies a deep tree with CopyFolder, then deletes the copy and
 //                                  the tree with DeleteFolder
+//   file_bench wide FOLDER         copies a wide tree with CopyFolder and with the system's xcopy,
+//                                  three times each in turns; the medians and their ratio
+//   file_bench copyfolder SOURCE TARGET
+//                                  one CopyFolder, untimed (for counting the system calls it makes)
+//   file_bench costs FOLDER        what one call of each kind a file copy makes costs, in a
+//                                  folder that already holds 100 files
 #include "base/StringList.h"
 #include "lib/Lib.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <functional>
 #include <vector>
 
 // The library's file functions carry these names; the system's are called by their W names.
@@ -47,6 +55,104 @@ int SystemSearchAlone(const std::wstring& AFolder) {
     return files;
 }
 
+double Median(std::vector<double> AValues) {
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
+
+// The system's own copier: xcopy with subfolders (empty ones too), hidden files, quietly.
+bool XCopy(const std::wstring& ASource, const std::wstring& ADestination) {
+    std::wstring command = L"xcopy.exe \"" + ASource + L"\" \"" + ADestination + L"\" /e /i /q /h /y";
+    STARTUPINFOW startup{.cb = sizeof startup};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                                         OPEN_EXISTING, 0, nullptr);
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    CloseHandle(startup.hStdOutput);
+    if (!started)
+        return false;
+    DWORD code = 1;
+    if (WaitForSingleObject(process.hProcess, 600000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code == 0;
+}
+
+int Wide(const std::wstring& ATree) {
+    std::vector<double> ours, system;
+    bool allCopied = true;
+    for (int run = 1; run <= 3; ++run) {
+        const std::wstring copy = ATree + L"-copy", xcopy = ATree + L"-xcopy";
+        bool copied = false;
+        ours.push_back(SecondsOf([&] { copied = TLib::CopyFolder(ATree, copy, true); }));
+        const uint32_t files = TLib::FileCount(copy, L"*", true);
+        bool systemCopied = false;
+        system.push_back(SecondsOf([&] { systemCopied = XCopy(ATree, xcopy); }));
+        std::printf("run %d: CopyFolder %s %u files in %.3f s; xcopy %s in %.3f s\n", run,
+                    copied ? "copied" : "FAILED", files, ours.back(), systemCopied ? "copied" : "FAILED",
+                    system.back());
+        allCopied = allCopied && copied && systemCopied;
+        TLib::DeleteFolder(copy, true);
+        TLib::DeleteFolder(xcopy, true);
+    }
+    std::printf("CopyFolder: median of 3 %.3f s; xcopy: median of 3 %.3f s\n", Median(ours), Median(system));
+    std::printf("CopyFolder / xcopy time ratio: %.2f (aim: 1.3 or less)\n", Median(ours) / Median(system));
+    return allCopied ? 0 : 1;
+}
+
+// Microseconds per call of AWork, over ACount calls.
+void Cost(const char* AWhat, int ACount, const std::function<void(int)>& AWork) {
+    const double seconds = SecondsOf([&] {
+        for (int i = 0; i < ACount; ++i)
+            AWork(i);
+    });
+    std::printf("  %-58s %8.1f us\n", AWhat, seconds / ACount * 1e6);
+}
+
+int Costs(const std::wstring& AFolder) {
+    // An absolute folder (as bench.sh passes it), in long form as the walk uses it.
+    const std::wstring folder = L"\\\\?\\" + AFolder + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 0; i < 100; ++i) {
+        const HANDLE file = CreateFileW((folder + L"f" + std::to_wstring(i)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+    }
+    constexpr int KCalls = 1000;
+    std::printf("the cost of one call, in a folder of 100 files:\n");
+    Cost("GetFileAttributesW, a name that exists", KCalls, [&](int) {
+        GetFileAttributesW((folder + L"f50").c_str());
+    });
+    Cost("GetFileAttributesW, a name that does not exist", KCalls, [&](int) {
+        GetFileAttributesW((folder + L"missing").c_str());
+    });
+    Cost("FindFirstFileExW + FindClose, one exact name", KCalls, [&](int) {
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = FindFirstFileExW((folder + L"f50").c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchNameMatch, nullptr, 0);
+        FindClose(find);
+    });
+    Cost("CreateFileW to read + CloseHandle, a name that exists", KCalls, [&](int) {
+        CloseHandle(CreateFileW((folder + L"f50").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr));
+    });
+    Cost("CreateFileW CREATE_NEW + CloseHandle + DeleteFileW", KCalls, [&](int) {
+        const std::wstring name = folder + L"new";
+        CloseHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        DeleteFileW(name.c_str());
+    });
+    Cost("MoveFileExW to a new name, and back", KCalls / 2, [&](int) {
+        MoveFileExW((folder + L"f50").c_str(), (folder + L"moved").c_str(), 0);
+        MoveFileExW((folder + L"moved").c_str(), (folder + L"f50").c_str(), 0);
+    });
+    Cost("OutputDebugStringW", KCalls, [&](int) { OutputDebugStringW(L"TLib.CopyFile: a -> b"); });
+    Cost("CreateGUIDAsString", KCalls, [&](int) { (void)TLib::CreateGUIDAsString(); });
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -71,6 +177,12 @@ int wmain(int argc, wchar_t** argv) {
                     mebibytes, seconds, mebibytes / seconds);
         return copied ? 0 : 1;
     }
+    if (mode == L"wide")
+        return Wide(argv[2]);
+    if (mode == L"costs")
+        return Costs(argv[2]);
+    if (mode == L"copyfolder" && argc == 4)
+        return TLib::CopyFolder(argv[2], argv[3], true) ? 0 : 1;
     if (mode == L"deep") {
         const std::wstring tree = argv[2], copy = tree + L"-copy";
         bool copied = false, deletedCopy = false, deletedTree = false;

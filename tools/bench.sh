@@ -215,6 +215,28 @@ PY
 tools/wine-run.sh "$build" "$build/bench/file_bench.exe" deep "$(win_path "$deep")" || true
 rm -rf "$deep" "$deep-copy"
 
+# A wide tree made on the host: 100 folders of 100 files of 512 bytes. CopyFolder against the
+# system's xcopy (/e /i /q /h), three runs each in turns, in one process; then what each call a
+# file copy makes costs here.
+wide=$build/bench/wide-tree
+if [ ! -f "$wide.complete" ]; then
+  rm -rf "$wide"
+  python3 - "$wide" <<'PY'
+import os, sys
+for folder in range(100):
+    path = os.path.join(sys.argv[1], "folder%03d" % folder)
+    os.makedirs(path)
+    for index in range(100):
+        with open(os.path.join(path, "file%03d.dat" % index), "wb") as file:
+            file.write(bytes((index * 7 + folder + offset) % 256 for offset in range(512)))
+PY
+  touch "$wide.complete"
+fi
+rm -rf "$wide-copy" "$wide-xcopy" "$build/bench/call-costs"
+tools/wine-run.sh "$build" "$build/bench/file_bench.exe" wide "$(win_path "$wide")" || true
+tools/wine-run.sh "$build" "$build/bench/file_bench.exe" costs "$(win_path "$build/bench/call-costs")" || true
+rm -rf "$build/bench/call-costs"
+
 echo "== network"
 http=$build/bench/http
 tools/http-test-server.sh start "$http"

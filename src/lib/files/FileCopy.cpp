@@ -9,6 +9,7 @@
 #include "lib/files/OutsideCopier.h"
 #include "lib/files/TreeWalk.h"
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -31,36 +32,82 @@ bool Exists(const std::wstring& APath) {
     return GetFileAttributesW(APath.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Copies the content to ATarget, a new file that no one else may open meanwhile; true only when
-// every byte up to the source's end arrived.
-bool StreamContent(const std::wstring& ASource, const std::wstring& ATarget) {
-    const TUniqueHandle source(CreateFileW(ASource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (source.get() == INVALID_HANDLE_VALUE)
-        return false;
-    const TUniqueHandle target(CreateFileW(ATarget.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (target.get() == INVALID_HANDLE_VALUE)
-        return false;
-    // Small enough to stay in the processor's cache between the read and the write.
-    constexpr DWORD KChunk = 256u << 10;
-    const auto buffer = std::make_unique<char[]>(KChunk);
-    for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(source.get(), buffer.get(), KChunk, &read, nullptr))
-            return false;
-        if (read == 0)
-            return true; // the end of the source
-        DWORD written = 0;
-        if (!WriteFile(target.get(), buffer.get(), read, &written, nullptr) || written != read)
-            return false;
-    }
-}
-
 // A short name beside APath that no one uses: the copy is made under it and renamed when
 // complete. Short, so that a destination name near the system's 255-character limit still fits.
 std::wstring PartialNameFor(const std::wstring& APath) {
     return FolderPartOf(APath) + L"~" + TLib::CreateGUIDAsString().substr(0, 13) + L".partial";
+}
+
+TUniqueHandle OpenSource(const std::wstring& ASource) {
+    return TUniqueHandle(CreateFileW(ASource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// A new file that no one else may open meanwhile; with AMayRename it can be renamed or deleted
+// through its handle.
+TUniqueHandle CreateTarget(const std::wstring& ATarget, bool AMayRename = false) {
+    return TUniqueHandle(CreateFileW(ATarget.c_str(), GENERIC_WRITE | (AMayRename ? DELETE : 0), 0, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// True only when every byte up to the source's end arrived.
+bool CopyContent(HANDLE ASource, HANDLE ATarget) {
+    // Small enough to stay in the processor's cache between the read and the write; a small file
+    // gets a buffer of its own size.
+    constexpr DWORD KChunk = 256u << 10;
+    LARGE_INTEGER size{};
+    const DWORD chunk =
+        GetFileSizeEx(ASource, &size) && size.QuadPart < KChunk ? static_cast<DWORD>(size.QuadPart) + 1 : KChunk;
+    const auto buffer = std::make_unique<char[]>(chunk);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(ASource, buffer.get(), chunk, &read, nullptr))
+            return false;
+        if (read == 0)
+            return true; // the end of the source
+        DWORD written = 0;
+        if (!WriteFile(ATarget, buffer.get(), read, &written, nullptr) || written != read)
+            return false;
+    }
+}
+
+// Copies the content to ATarget, a new file; true only when all of it arrived.
+bool StreamContent(const std::wstring& ASource, const std::wstring& ATarget) {
+    const TUniqueHandle source = OpenSource(ASource);
+    if (source.get() == INVALID_HANDLE_VALUE)
+        return false;
+    const TUniqueHandle target = CreateTarget(ATarget);
+    return target.get() != INVALID_HANDLE_VALUE && CopyContent(source.get(), target.get());
+}
+
+// Renames the open file to ALongName (a path in long form), never over another entry.
+bool RenameOpenFile(HANDLE AFile, const std::wstring& ALongName) {
+    // The system's own form of the name: "\\?\" becomes "\??\".
+    const std::wstring name = L"\\??\\" + ALongName.substr(4);
+    const size_t bytes = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
+    const auto buffer = std::make_unique<unsigned char[]>(bytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.get());
+    *rename = {};
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, name.data(), rename->FileNameLength);
+    return SetFileInformationByHandle(AFile, FileRenameInfo, rename, static_cast<DWORD>(bytes)) != FALSE;
+}
+
+// The copy of a file to a destination name that no entry has (AName in long form): the content
+// goes to a partial name beside it, and the same handle is renamed into place once complete, so
+// no other call looks the names up again. False, with nothing left behind, when any step fails.
+bool StreamIntoPlace(const std::wstring& ASource, const std::wstring& ADestination) {
+    const TUniqueHandle source = OpenSource(ASource);
+    if (source.get() == INVALID_HANDLE_VALUE)
+        return false;
+    const TUniqueHandle target = CreateTarget(PartialNameFor(ADestination), true);
+    if (target.get() == INVALID_HANDLE_VALUE)
+        return false;
+    if (CopyContent(source.get(), target.get()) && RenameOpenFile(target.get(), ADestination))
+        return true;
+    FILE_DISPOSITION_INFO gone{TRUE};
+    SetFileInformationByHandle(target.get(), FileDispositionInfo, &gone, sizeof gone);
+    return false;
 }
 
 // Moves the finished copy into place, replacing a plain file of that name through the Recycle
@@ -156,6 +203,17 @@ bool CopyOneFile(const std::wstring& ASource, const std::wstring& ADestination) 
     return CopyWithOutsideCopier(ASource, ADestination);
 }
 
+// A file the tree walk met, to a destination whose folder the walk knows (ANameFree: no entry
+// there has the name): straight into place, or else by CopyFile's whole way (a name taken, a
+// source that will not open, a link).
+bool CopyWalkedFile(const std::wstring& ASource, const std::wstring& ADestination, bool ANameFree) {
+    if (ANameFree && StreamIntoPlace(ASource, ADestination)) {
+        ReportCopy(true, ASource, ADestination);
+        return true;
+    }
+    return TLib::CopyFile(ASource, ADestination);
+}
+
 // The name as a folder that ignores case compares it.
 std::wstring FoldedName(const std::wstring& AName) {
     std::wstring folded = AName;
@@ -170,9 +228,11 @@ std::wstring FoldedName(const std::wstring& AName) {
 // one of them.
 class TTreeCopy : public TTreeVisitor {
 public:
-    TTreeCopy(std::wstring ASource, std::wstring ADestination, bool ASubFolders)
-        : FSource(std::move(ASource)), FDestination(std::move(ADestination)), FSubFolders(ASubFolders),
-          FNames(1) {}
+    // ADestinationIsNew: the destination folder was made for this copy, and so holds nothing.
+    TTreeCopy(std::wstring ASource, std::wstring ADestination, bool ASubFolders, bool ADestinationIsNew)
+        : FSource(std::move(ASource)), FDestination(std::move(ADestination)), FSubFolders(ASubFolders) {
+        EnterDestination(FDestination, ADestinationIsNew);
+    }
 
     // Whether every entry of the source was copied.
     bool Complete() const noexcept { return FComplete; }
@@ -185,20 +245,25 @@ public:
         const std::wstring destination = DestinationOf(APath);
         if (!Claim(destination, AEntry.Name))
             return TAnswer::Stop;
-        if (!CreateDirectoryW(destination.c_str(), nullptr)) {
+        const bool made = CreateDirectoryW(destination.c_str(), nullptr) != FALSE;
+        if (!made) {
             const DWORD attributes = GetFileAttributesW(destination.c_str());
             if (attributes == INVALID_FILE_ATTRIBUTES || !IsDirectory(attributes))
                 return TAnswer::Stop;
         }
-        FNames.emplace_back();
+        EnterDestination(destination, made);
         return TAnswer::Enter;
     }
     bool File(const std::wstring& APath, const TFound& AEntry) override {
         const std::wstring destination = DestinationOf(APath);
-        return Claim(destination, AEntry.Name) && TLib::CopyFile(APath, destination);
+        if (!Claim(destination, AEntry.Name))
+            return false;
+        const std::wstring folded = FoldedName(AEntry.Name);
+        const bool nameFree = !AEntry.IsLink() && !FFolders.back().Present.contains(folded);
+        return CopyWalkedFile(APath, destination, nameFree);
     }
     bool Leave(const std::wstring&) override {
-        FNames.pop_back();
+        FFolders.pop_back();
         return true;
     }
 
@@ -206,17 +271,35 @@ private:
     std::wstring DestinationOf(const std::wstring& APath) const {
         return FDestination + APath.substr(FSource.size());
     }
+    // A destination folder entered: what it held before the copy came, read once (nothing when
+    // the copy made it).
+    void EnterDestination(const std::wstring& AFolder, bool AIsNew) {
+        TDestinationFolder& folder = FFolders.emplace_back();
+        if (AIsNew)
+            return;
+        std::vector<TFound> files, folders;
+        ListFolder(AFolder, files, folders);
+        for (const auto* list : {&files, &folders})
+            for (const TFound& entry : *list)
+                folder.Present.insert(FoldedName(entry.Name));
+    }
     // Records the name in its destination folder; false when an earlier entry of this copy took
     // a name the folder does not tell apart from it (and so now answers for both).
     bool Claim(const std::wstring& ADestination, const std::wstring& AName) {
-        const bool fresh = FNames.back().insert(FoldedName(AName)).second;
+        const bool fresh = FFolders.back().Claimed.insert(FoldedName(AName)).second;
         return fresh || GetFileAttributesW(ADestination.c_str()) == INVALID_FILE_ATTRIBUTES;
     }
+
+    // The names of a destination folder entered, folded as a folder that ignores case folds them.
+    struct TDestinationFolder {
+        std::set<std::wstring> Present; // there before the copy came
+        std::set<std::wstring> Claimed; // taken by this copy
+    };
 
     std::wstring FSource, FDestination;
     bool FSubFolders;
     bool FComplete = true;
-    std::vector<std::set<std::wstring>> FNames; // of each destination folder entered, folded
+    std::vector<TDestinationFolder> FFolders; // the destination folders entered, innermost last
 };
 
 // Copies the folder's tree; AComplete tells whether every entry of the source is in the copy.
@@ -232,9 +315,10 @@ bool CopyTree(const std::wstring& ASource, const std::wstring& ADestinationName,
     // A copy into the source's own tree would copy its own copy again, level after level.
     if (!TextRules::IsBlank(destination) && IsWithin(destination, ASource))
         return false;
+    const bool destinationIsNew = GetFileAttributesW(WalkRoot(destination).c_str()) == INVALID_FILE_ATTRIBUTES;
     if (!ForceFolders(destination))
         return false;
-    TTreeCopy copy(WalkRoot(ASource), WalkRoot(destination), ASubFolders);
+    TTreeCopy copy(WalkRoot(ASource), WalkRoot(destination), ASubFolders, destinationIsNew);
     const bool copied = WalkTree(WalkRoot(ASource), TWalkOrder::FilesFirst, copy);
     AComplete = copied && copy.Complete();
     return copied;

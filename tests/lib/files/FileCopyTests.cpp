@@ -74,6 +74,14 @@ private:
 
 class FileCopyTest : public testing::Test {
 protected:
+    // Starts a copy of ACopied to ADestination in another process, and ends that process once the
+    // partial copy of ASource holds some bytes; ATarget is where ASource's copy would land.
+    void CutOffHalfWay(const std::wstring& ASource, const std::wstring& ACopied, const std::wstring& ADestination,
+                       const std::wstring& ATarget);
+    static std::wstring FolderPartOfTarget(const std::wstring& ATarget) {
+        return ATarget.substr(0, ATarget.find_last_of(L'\\') + 1);
+    }
+
     TFileTree Tree{L"copy"};
 };
 
@@ -159,9 +167,20 @@ TEST_F(FileCopyTest, ASourceHeldByAnotherProcessFailsWithoutACopier) {
 }
 
 // A copy cut off half way (its process ended while it was writing) leaves nothing under the
-// destination's name.
+// destination's name: a file copied alone, or within a folder's tree.
 TEST_F(FileCopyTest, ACopyCutOffHalfWayLeavesNothingUnderTheFinalName) {
-    const std::wstring source = Tree.Path(L"big.bin");
+    for (const bool inFolder : {false, true}) {
+        SCOPED_TRACE(inFolder ? "CopyFolder" : "CopyFile");
+        const std::wstring folder = inFolder ? Tree.Folder(L"big") + L"\\" : Tree.Path();
+        const std::wstring target = inFolder ? Tree.Path(L"copied\\big.bin") : Tree.Path(L"target.bin");
+        CutOffHalfWay(folder + L"big.bin", inFolder ? Tree.Path(L"big") : folder + L"big.bin",
+                      inFolder ? Tree.Path(L"copied") : target, target);
+    }
+}
+
+void FileCopyTest::CutOffHalfWay(const std::wstring& ASource, const std::wstring& ACopied,
+                                 const std::wstring& ADestination, const std::wstring& ATarget) {
+    const std::wstring source = ASource, target = ATarget;
     {
         const HANDLE file = CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         LARGE_INTEGER end{};
@@ -170,9 +189,8 @@ TEST_F(FileCopyTest, ACopyCutOffHalfWayLeavesNothingUnderTheFinalName) {
         SetEndOfFile(file);
         CloseHandle(file);
     }
-    const std::wstring target = Tree.Path(L"target.bin");
     std::wstring commandLine =
-        L"\"" + TLib::AppFolder() + L"copy_child.exe\" \"" + source + L"\" \"" + target + L"\"";
+        L"\"" + TLib::AppFolder() + L"copy_child.exe\" \"" + ACopied + L"\" \"" + ADestination + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -183,7 +201,7 @@ TEST_F(FileCopyTest, ACopyCutOffHalfWayLeavesNothingUnderTheFinalName) {
     bool cut = false;
     for (int i = 0; i < 200000 && !cut && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; ++i) {
         TStringList partial;
-        TLib::Files(Tree.Path(), L"*.partial", partial, true, false);
+        TLib::Files(FolderPartOfTarget(target), L"*.partial", partial, true, false);
         if (partial.Count() > 0 && TLib::FileSize(partial.Strings(0)) > 0) {
             EXPECT_FALSE(TFileTree::Exists(target)) << "nothing under the final name while copying";
             cut = TerminateProcess(process.hProcess, 9);
@@ -355,6 +373,32 @@ TEST_F(FileCopyTest, CopyFolderTakesEveryEntryHiddenAndDotNamedOnesToo) {
     EXPECT_TRUE(TLib::MoveFolder(Tree.Path(L"src"), Tree.Path(L"moved")));
     EXPECT_FALSE(TFileTree::Exists(Tree.Path(L"src")));
     EXPECT_EQ(TFileTree::Read(Tree.Path(L"moved\\hidden\\h.txt")), "h");
+}
+
+// Into a folder that already holds some of the names: those are replaced, the rest is kept, every
+// file copied is reported once, and no partial copy is left anywhere.
+TEST_F(FileCopyTest, CopyFolderIntoAFolderHoldingSomeNamesReplacesThemAndKeepsTheRest) {
+    Tree.File(L"src\\a.txt", "new a");
+    Tree.File(L"src\\c.txt", "c");
+    Tree.File(L"src\\sub\\b.txt", "new b");
+    Tree.File(L"dst\\A.TXT", "old a");
+    Tree.File(L"dst\\keep.txt", "keep");
+    Tree.File(L"dst\\sub\\b.txt", "old b");
+    std::vector<std::wstring> lines;
+    {
+        const TDebugOutput debug;
+        EXPECT_TRUE(TLib::CopyFolder(Tree.Path(L"src"), Tree.Path(L"dst"), true));
+        lines = debug.Lines();
+    }
+    for (const auto& [name, content] : std::vector<std::pair<std::wstring, std::string>>{
+             {L"a.txt", "new a"}, {L"c.txt", "c"}, {L"sub\\b.txt", "new b"}, {L"keep.txt", "keep"}})
+        EXPECT_EQ(TFileTree::Read(Tree.Path(L"dst\\" + name)), content) << testing::PrintToString(name);
+    EXPECT_EQ(lines.size(), 3u);
+    for (const std::wstring& line : lines)
+        EXPECT_EQ(line.rfind(L"TLib.CopyFile: \\\\?\\", 0), 0u) << testing::PrintToString(line);
+    TStringList partial;
+    TLib::Files(Tree.Path(), L"*.partial", partial, true, true);
+    EXPECT_EQ(partial.Count(), 0);
 }
 
 TEST_F(FileCopyTest, CopyFolderOfAMissingSourceFailsAndCreatesNothing) {
