@@ -80,6 +80,14 @@ void MainFormTest::SwitchesTakeEffect() {
     };
 }
 
+void ChooseInMenu(TMainForm& AForm, const std::wstring& AName) {
+    AForm.popAudioDevicesPopup();
+    for (int i = 0; i < AForm.popAudioDevices.Count(); ++i)
+        if (AForm.popAudioDevices.Items(i).Caption == AName)
+            AForm.popAudioDevices.Click(i);
+    RunQueuedMessages();
+}
+
 void RunMessagesFor(DWORD AMilliseconds) {
     const DWORD start = GetTickCount();
     do {

@@ -65,6 +65,9 @@ private:
     std::wstring FPath;
 };
 
+// The device of that name chosen in the tray menu, opened as the user opens it, then the queue run.
+void ChooseInMenu(TMainForm& AForm, const std::wstring& AName);
+
 // The Settings group's check boxes clicked as the user clicks them: BN_CLICKED from the button.
 void ClickBox(const TControl& AGroup, const TControl& ABox);
 

@@ -94,13 +94,7 @@ protected:
                 return endpoint.Id;
         throw std::runtime_error("no such endpoint");
     }
-    void ChooseInMenu(const wchar_t* AName) {
-        Form().popAudioDevicesPopup();
-        for (int i = 0; i < Form().popAudioDevices.Count(); ++i)
-            if (Form().popAudioDevices.Items(i).Caption == AName)
-                Form().popAudioDevices.Click(i);
-        RunQueuedMessages();
-    }
+    void ChooseInMenu(const wchar_t* AName) { ::ChooseInMenu(Form(), AName); }
 };
 
 TEST_F(OptionsTest, OneClientIsRegisteredWhileEitherBoxIsChecked) {

@@ -68,13 +68,7 @@ protected:
             return L"";
         return static_cast<const TDeviceHolder&>(*FForm->DeviceList().Objects(index)).DeviceId();
     }
-    void Choose(const wchar_t* AName) {
-        FForm->popAudioDevicesPopup();
-        for (int i = 0; i < FForm->popAudioDevices.Count(); ++i)
-            if (FForm->popAudioDevices.Items(i).Caption == AName)
-                FForm->popAudioDevices.Click(i);
-        RunQueuedMessages();
-    }
+    void Choose(const wchar_t* AName) { ChooseInMenu(*FForm, AName); }
 
     TComInitialization Com;
     TOptionsTestKey OptionsKey;

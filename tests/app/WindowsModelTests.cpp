@@ -70,13 +70,7 @@ protected:
     static std::wstring Id(const std::wstring& AName) { return Model(L"id \"" + AName + L"\""); }
     static std::wstring Default(const wchar_t* ARole) { return Model(std::wstring(L"get ") + ARole); }
 
-    void Choose(const std::wstring& AName) {
-        FForm->popAudioDevicesPopup();
-        for (int i = 0; i < FForm->popAudioDevices.Count(); ++i)
-            if (FForm->popAudioDevices.Items(i).Caption == AName)
-                FForm->popAudioDevices.Click(i);
-        RunQueuedMessages();
-    }
+    void Choose(const std::wstring& AName) { ChooseInMenu(*FForm, AName); }
     // The user chooses AName and checks "Disallow changes by others".
     TMainForm& KeepChosen(const std::wstring& AName) {
         TMainForm& form = Create();
@@ -188,10 +182,9 @@ TEST_F(WindowsModelTest, AKeptDeviceUnpluggedLeavesTheNewDefaultAndIsSwitchedBac
     EXPECT_EQ(Balloons(), balloons) << "no balloon while the kept device is away";
     EXPECT_NE(Default(L"multimedia"), kept) << "Windows moved the default";
 
-    const DWORD unplugged = GetTickCount();
     Plug(L"tl_monitor", L"Studio Monitor");
-    EXPECT_TRUE(RunMessagesUntil([&] { return StandInSwitches() > switches; }, 3000));
-    EXPECT_LT(GetTickCount() - unplugged, 3000u);
+    EXPECT_TRUE(RunMessagesUntil([&] { return StandInSwitches() > switches; }, KAnswerMs))
+        << "switched back within a second of the device's return";
     RunMessagesFor(400);
     EXPECT_EQ(StandInSwitches(), switches + 1);
     EXPECT_EQ(Balloons(), balloons + 1);

@@ -8,6 +8,7 @@
 // installed (tools/audio-model), entry 14 also sets exactly the role it is given there, as
 // Windows' object does. Every other entry answers E_NOTIMPL.
 #include "ModelState.h"
+#include "StaticClassFactory.h"
 #include "audio/PolicyConfig.h"
 #include "base/ComObject.h"
 
@@ -76,42 +77,16 @@ public:
     }
 };
 
-class TClassFactory final : public IClassFactory {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
-        if (!AObject)
-            return E_POINTER;
-        if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, IID_IClassFactory)) {
-            *AObject = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *AObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    // The factory is a static object: counting does not decide its life.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+HRESULT CreateStandIn(REFIID AId, void** AObject) {
+    auto* object = new (std::nothrow) TPolicyConfigStandIn();
+    if (!object)
+        return E_OUTOFMEMORY;
+    const HRESULT result = object->QueryInterface(AId, AObject);
+    object->Release();
+    return result;
+}
 
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* AOuter, REFIID AId, void** AObject) override {
-        if (!AObject)
-            return E_POINTER;
-        *AObject = nullptr;
-        if (AOuter)
-            return CLASS_E_NOAGGREGATION;
-        auto* object = new (std::nothrow) TPolicyConfigStandIn();
-        if (!object)
-            return E_OUTOFMEMORY;
-        const HRESULT result = object->QueryInterface(AId, AObject);
-        object->Release();
-        return result;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL ALock) override {
-        ALock ? ++GObjects : --GObjects;
-        return S_OK;
-    }
-};
-
-TClassFactory GFactory;
+TStaticClassFactory GFactory(CreateStandIn, GObjects);
 
 } // namespace
 
