@@ -36,8 +36,8 @@ void RunMessagesFor(DWORD AMilliseconds) {
 
 DWORD StandInSwitches() {
     DWORD switches = 0, size = sizeof switches;
-    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tonelatch\\PolicyConfigStandIn", L"Switches", RRF_RT_REG_DWORD,
-                 nullptr, &switches, &size);
+    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tonelatch\\PolicyConfigStandIn", L"Switches",
+                 RRF_RT_REG_DWORD, nullptr, &switches, &size);
     return switches;
 }
 
@@ -122,7 +122,8 @@ int wmain() {
                 "(%zu of 20 bursts; aim: 200 ms or less)\n",
                 latencies[latencies.size() / 2], latencies.back(), latencies.size());
     std::printf("balloons per burst: %d to %d (aim: 1); switch-backs per burst: %d to %d\n",
-                *std::min_element(balloons.begin(), balloons.end()), *std::max_element(balloons.begin(), balloons.end()),
+                *std::min_element(balloons.begin(), balloons.end()),
+                *std::max_element(balloons.begin(), balloons.end()),
                 *std::min_element(switchBacks.begin(), switchBacks.end()),
                 *std::max_element(switchBacks.begin(), switchBacks.end()));
     return 0;

@@ -65,8 +65,8 @@ bool XCopy(const std::wstring& ASource, const std::wstring& ADestination) {
     std::wstring command = L"xcopy.exe \"" + ASource + L"\" \"" + ADestination + L"\" /e /i /q /h /y";
     STARTUPINFOW startup{.cb = sizeof startup};
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                                         OPEN_EXISTING, 0, nullptr);
+    startup.hStdOutput = startup.hStdError =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     PROCESS_INFORMATION process{};
     const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                         &startup, &process);
@@ -117,18 +117,16 @@ int Costs(const std::wstring& AFolder) {
     const std::wstring folder = L"\\\\?\\" + AFolder + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     for (int i = 0; i < 100; ++i) {
-        const HANDLE file = CreateFileW((folder + L"f" + std::to_wstring(i)).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, 0, nullptr);
+        const HANDLE file = CreateFileW((folder + L"f" + std::to_wstring(i)).c_str(), GENERIC_WRITE, 0,
+                                        nullptr, CREATE_ALWAYS, 0, nullptr);
         CloseHandle(file);
     }
     constexpr int KCalls = 1000;
     std::printf("the cost of one call, in a folder of 100 files:\n");
-    Cost("GetFileAttributesW, a name that exists", KCalls, [&](int) {
-        GetFileAttributesW((folder + L"f50").c_str());
-    });
-    Cost("GetFileAttributesW, a name that does not exist", KCalls, [&](int) {
-        GetFileAttributesW((folder + L"missing").c_str());
-    });
+    Cost("GetFileAttributesW, a name that exists", KCalls,
+         [&](int) { GetFileAttributesW((folder + L"f50").c_str()); });
+    Cost("GetFileAttributesW, a name that does not exist", KCalls,
+         [&](int) { GetFileAttributesW((folder + L"missing").c_str()); });
     Cost("FindFirstFileExW + FindClose, one exact name", KCalls, [&](int) {
         WIN32_FIND_DATAW entry;
         const HANDLE find = FindFirstFileExW((folder + L"f50").c_str(), FindExInfoBasic, &entry,
@@ -136,8 +134,8 @@ int Costs(const std::wstring& AFolder) {
         FindClose(find);
     });
     Cost("CreateFileW to read + CloseHandle, a name that exists", KCalls, [&](int) {
-        CloseHandle(CreateFileW((folder + L"f50").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                0, nullptr));
+        CloseHandle(CreateFileW((folder + L"f50").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
     });
     Cost("CreateFileW CREATE_NEW + CloseHandle + DeleteFileW", KCalls, [&](int) {
         const std::wstring name = folder + L"new";

@@ -103,7 +103,8 @@ void TDefaultDevice::FindMovedKeptDevice(TDecision& ADecision) {
     ADecision.KeptDeviceMoved = true;
 }
 
-TDefaultDevice::TDecision TDefaultDevice::Settle(bool ADefaultChanged, TDefaultKeeper::TClock::time_point ANow) {
+TDefaultDevice::TDecision TDefaultDevice::Settle(bool ADefaultChanged,
+                                                 TDefaultKeeper::TClock::time_point ANow) {
     TDecision decision;
     const bool keeping = FKeeper.Keeping() && FKeeper.HasKeptDevice();
     decision.Look = Look(keeping);

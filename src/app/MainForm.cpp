@@ -187,7 +187,8 @@ void TMainForm::RzCheckBox2Click() {
 void TMainForm::SaveKeptDevice() {
     // A failed save costs only the next start's memory of the device.
     try {
-        Options::SaveKeptDevice(FSettings.OptionsKey, FDefault.Keeper().KeptId(), FDefault.Keeper().KeptName());
+        Options::SaveKeptDevice(FSettings.OptionsKey, FDefault.Keeper().KeptId(),
+                                FDefault.Keeper().KeptName());
     } catch (...) {
         ReportHandlerException(std::current_exception());
     }
@@ -222,7 +223,8 @@ void TMainForm::BurstSettled() {
 }
 
 void TMainForm::Settle(bool ADefaultChanged, bool AAnnounce) {
-    const TDefaultDevice::TDecision decision = FDefault.Settle(ADefaultChanged, TDefaultKeeper::TClock::now());
+    const TDefaultDevice::TDecision decision =
+        FDefault.Settle(ADefaultChanged, TDefaultKeeper::TClock::now());
     if (decision.KeptDeviceMoved && FOptions.DisallowChangesByOthers)
         SaveKeptDevice();
     switch (decision.Verdict) {

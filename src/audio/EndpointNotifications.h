@@ -45,7 +45,7 @@ private:
     bool NewDefault(ERole ARole, LPCWSTR ADeviceId);
 
     std::atomic<HWND> FWindow;
-    std::mutex FLastLock; // the system may call from more than one thread
+    std::mutex FLastLock;         // the system may call from more than one thread
     std::wstring FLastDefault[2]; // by role: console, multimedia
     bool FLastKnown[2] = {false, false};
     std::atomic<bool> FDefaultPending{false}, FDevicesPending{false};

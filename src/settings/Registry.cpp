@@ -11,8 +11,8 @@ namespace {
 template <typename TEnumerate>
 std::vector<std::wstring> ListNames(HKEY AKey, bool ASubkeys, TEnumerate AEnumerate) {
     DWORD longestKey = 0, longestValue = 0;
-    const LSTATUS info = RegQueryInfoKeyW(AKey, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr,
-                                          &longestValue, nullptr, nullptr, nullptr);
+    const LSTATUS info = RegQueryInfoKeyW(AKey, nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr,
+                                          nullptr, &longestValue, nullptr, nullptr, nullptr);
     if (info == ERROR_KEY_DELETED)
         return {};
     if (info != ERROR_SUCCESS)

@@ -16,7 +16,8 @@ using TVerdict = TDefaultDevice::TVerdict;
 class DefaultDeviceTest : public testing::Test {
 protected:
     DefaultDeviceTest() {
-        Audio.Endpoints = {{L"Speakers", L"{speakers}"}, {L"USB Headset", L"{usb-2}"}, {L"HDMI Output", L"{hdmi}"}};
+        Audio.Endpoints = {
+            {L"Speakers", L"{speakers}"}, {L"USB Headset", L"{usb-2}"}, {L"HDMI Output", L"{hdmi}"}};
         Audio.DefaultIndex = 2;
         Device.Keeper().SetKeeping(true);
     }
@@ -36,15 +37,16 @@ TEST_F(DefaultDeviceTest, ASettledBurstDecidesByTheKeptDeviceAndBothRoles) {
         TVerdict Expected;
         std::wstring KeptAfter;
     } rows[] = {
-        {"kept active, the default elsewhere", L"{speakers}", L"Speakers", TFakeAudioSystem::KSameAsMultimedia, true,
-         TVerdict::SwitchBack, L"{speakers}"},
-        {"multimedia kept, console taken", L"{hdmi}", L"HDMI Output", 0, true, TVerdict::SwitchBack, L"{hdmi}"},
-        {"both roles kept", L"{hdmi}", L"HDMI Output", TFakeAudioSystem::KSameAsMultimedia, true, TVerdict::Note,
+        {"kept active, the default elsewhere", L"{speakers}", L"Speakers",
+         TFakeAudioSystem::KSameAsMultimedia, true, TVerdict::SwitchBack, L"{speakers}"},
+        {"multimedia kept, console taken", L"{hdmi}", L"HDMI Output", 0, true, TVerdict::SwitchBack,
          L"{hdmi}"},
-        {"kept id gone, one endpoint of its name", L"{usb-1}", L"USB Headset", TFakeAudioSystem::KSameAsMultimedia,
-         false, TVerdict::SwitchBack, L"{usb-2}"},
-        {"kept id gone, no endpoint of its name", L"{dock}", L"Dock", TFakeAudioSystem::KSameAsMultimedia, true,
-         TVerdict::Note, L"{dock}"},
+        {"both roles kept", L"{hdmi}", L"HDMI Output", TFakeAudioSystem::KSameAsMultimedia, true,
+         TVerdict::Note, L"{hdmi}"},
+        {"kept id gone, one endpoint of its name", L"{usb-1}", L"USB Headset",
+         TFakeAudioSystem::KSameAsMultimedia, false, TVerdict::SwitchBack, L"{usb-2}"},
+        {"kept id gone, no endpoint of its name", L"{dock}", L"Dock", TFakeAudioSystem::KSameAsMultimedia,
+         true, TVerdict::Note, L"{dock}"},
     };
     for (const auto& row : rows) {
         Device.Keeper().Keep(row.KeptId, row.KeptName);
@@ -76,8 +78,8 @@ TEST_F(DefaultDeviceTest, OnlyBurstsThatChangedADefaultCountTowardsAFight) {
     std::vector<TVerdict> verdicts;
     for (int i = 0; i < 4; ++i)
         verdicts.push_back(Device.Settle(true, now).Verdict);
-    EXPECT_EQ(verdicts, (std::vector<TVerdict>{TVerdict::SwitchBack, TVerdict::SwitchBack, TVerdict::SwitchBack,
-                                               TVerdict::StopKeeping}));
+    EXPECT_EQ(verdicts, (std::vector<TVerdict>{TVerdict::SwitchBack, TVerdict::SwitchBack,
+                                               TVerdict::SwitchBack, TVerdict::StopKeeping}));
 }
 
 TEST_F(DefaultDeviceTest, TheSwitchSetsConsoleThenMultimediaAndStopsAtTheFirstRefusal) {

@@ -43,7 +43,6 @@ void OtherProgramMakesDefault(const std::wstring& AId) {
     ASSERT_EQ(code, 0u);
 }
 
-
 class RealWatchTest : public testing::Test {
 protected:
     RealWatchTest() { Settings.OptionsKey = OptionsKey.Absolute(); }

@@ -330,7 +330,8 @@ TEST_F(MainFormTest, AMultimediaRoleThatIsRefusedShowsOneBoxAndOneFailureBalloon
     EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia}));
     EXPECT_EQ(Messages.Count(), 1);
     EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons + 1);
-    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Oh, no, switching your default audio playback device failed.");
 }
 
 } // namespace

@@ -31,7 +31,8 @@ std::wstring Trimmed(const std::string& AText) {
 // One run of the model's control program; its output, its status checked.
 std::wstring Model(const std::wstring& AArguments) {
     unsigned long code = 0;
-    const std::string output = RunAndCapture(L"\"" + HostPath(AUDIOMODEL_PROGRAM) + L"\" " + AArguments, code);
+    const std::string output =
+        RunAndCapture(L"\"" + HostPath(AUDIOMODEL_PROGRAM) + L"\" " + AArguments, code);
     EXPECT_EQ(code, 0u) << "audiomodel " << testing::PrintToString(AArguments) << ": " << output;
     return Trimmed(output);
 }
@@ -83,11 +84,11 @@ protected:
     void StoreKept(const std::wstring& AId, const std::wstring& AName) {
         RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"KeptDeviceId", REG_SZ, AId.c_str(),
                         static_cast<DWORD>((AId.size() + 1) * sizeof(wchar_t)));
-        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"KeptDeviceName", REG_SZ, AName.c_str(),
-                        static_cast<DWORD>((AName.size() + 1) * sizeof(wchar_t)));
+        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"KeptDeviceName", REG_SZ,
+                        AName.c_str(), static_cast<DWORD>((AName.size() + 1) * sizeof(wchar_t)));
         const DWORD on = 1;
-        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"DisallowChangesByOthers", REG_DWORD, &on,
-                        sizeof on);
+        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"DisallowChangesByOthers", REG_DWORD,
+                        &on, sizeof on);
     }
     int Balloons() const { return FForm->RzTrayIcon.BalloonCount(); }
     const std::wstring& LastBalloon() const { return FForm->RzTrayIcon.LastBalloon().Text; }
@@ -101,8 +102,8 @@ protected:
 };
 
 TEST_F(WindowsModelTest, TheModelKeepsOneDefaultPerRole) {
-    Model(L"default console \"" + Id(L"USB Headset") + L"\" ; default communications \"" + Id(L"HDMI Output") +
-          L"\"");
+    Model(L"default console \"" + Id(L"USB Headset") + L"\" ; default communications \"" +
+          Id(L"HDMI Output") + L"\"");
     const std::wstring multimedia = Default(L"multimedia");
     EXPECT_EQ(Default(L"console"), Id(L"USB Headset"));
     EXPECT_EQ(Default(L"communications"), Id(L"HDMI Output"));
@@ -129,7 +130,8 @@ TEST_F(WindowsModelTest, TheSwitchSetsConsoleAndMultimediaAndLeavesCommunication
     form.popAudioDevicesPopup();
     for (int i = 0; i < form.popAudioDevices.Count(); ++i)
         if (form.popAudioDevices.Items(i).Tag != 0) {
-            EXPECT_EQ(form.popAudioDevices.Items(i).Checked, form.popAudioDevices.Items(i).Caption == L"USB Headset");
+            EXPECT_EQ(form.popAudioDevices.Items(i).Checked,
+                      form.popAudioDevices.Items(i).Caption == L"USB Headset");
         }
 
     // From the window too.
@@ -188,7 +190,8 @@ TEST_F(WindowsModelTest, AKeptDeviceUnpluggedLeavesTheNewDefaultAndIsSwitchedBac
     RunMessagesFor(400);
     EXPECT_EQ(StandInSwitches(), switches + 1);
     EXPECT_EQ(Balloons(), balloons + 1);
-    EXPECT_EQ(LastBalloon().rfind(L"Switched back to Studio Monitor: ", 0), 0u) << testing::PrintToString(LastBalloon());
+    EXPECT_EQ(LastBalloon().rfind(L"Switched back to Studio Monitor: ", 0), 0u)
+        << testing::PrintToString(LastBalloon());
     EXPECT_EQ(Default(L"multimedia"), kept);
 }
 
@@ -308,9 +311,11 @@ TEST_F(WindowsModelTest, TheShownWindowFollowsDevicesThatComeAndGo) {
     SetFocus(form.cbStartWithWindows().Handle());
 
     Plug(L"tl_dock", L"Dock Speakers");
-    EXPECT_TRUE(RunMessagesUntil([&] { return form.gboxDevices().Items().IndexOf(L"Dock Speakers") >= 0; }, 3000));
+    EXPECT_TRUE(
+        RunMessagesUntil([&] { return form.gboxDevices().Items().IndexOf(L"Dock Speakers") >= 0; }, 3000));
     Unplug(L"tl_dock");
-    EXPECT_TRUE(RunMessagesUntil([&] { return form.gboxDevices().Items().IndexOf(L"Dock Speakers") < 0; }, 3000));
+    EXPECT_TRUE(
+        RunMessagesUntil([&] { return form.gboxDevices().Items().IndexOf(L"Dock Speakers") < 0; }, 3000));
     EXPECT_EQ(GetFocus(), form.cbStartWithWindows().Handle());
 }
 

@@ -175,7 +175,9 @@ public:
 } // namespace
 
 int TFakeAudioSystem::DefaultFor(ERole ARole) const {
-    const int own = ARole == eConsole ? ConsoleIndex : ARole == eCommunications ? CommunicationsIndex : DefaultIndex;
+    const int own = ARole == eConsole          ? ConsoleIndex
+                    : ARole == eCommunications ? CommunicationsIndex
+                                               : DefaultIndex;
     return own == KSameAsMultimedia ? DefaultIndex : own;
 }
 
@@ -187,7 +189,9 @@ void TFakeAudioSystem::SetDefault(ERole ARole, int AIndex) {
         if (CommunicationsIndex == KSameAsMultimedia)
             CommunicationsIndex = DefaultIndex;
     }
-    (ARole == eConsole ? ConsoleIndex : ARole == eCommunications ? CommunicationsIndex : DefaultIndex) = AIndex;
+    (ARole == eConsole          ? ConsoleIndex
+     : ARole == eCommunications ? CommunicationsIndex
+                                : DefaultIndex) = AIndex;
 }
 
 TComCreator TFakeAudioSystem::Creator() {

@@ -26,8 +26,9 @@ public:
         FSystem.LastDeviceId = ADeviceId ? ADeviceId : L"";
         FSystem.LastRole = ARole;
         FSystem.Roles.push_back(ARole);
-        const HRESULT result =
-            FSystem.SwitchResult != S_OK || ARole != eMultimedia ? FSystem.SwitchResult : FSystem.MultimediaResult;
+        const HRESULT result = FSystem.SwitchResult != S_OK || ARole != eMultimedia
+                                   ? FSystem.SwitchResult
+                                   : FSystem.MultimediaResult;
         if (FSystem.OnSwitch && result == S_OK)
             FSystem.OnSwitch(FSystem.LastDeviceId, ARole);
         return result;

@@ -11,7 +11,7 @@
 struct TFakePolicySystem {
     HRESULT CreateResult = S_OK;  // creating the object
     bool CreateGivesNull = false; // creation answers S_OK but hands out no object
-    HRESULT SwitchResult = S_OK;     // MakeDefaultEndpoint, every role
+    HRESULT SwitchResult = S_OK;  // MakeDefaultEndpoint, every role
     HRESULT MultimediaResult = S_OK; // MakeDefaultEndpoint for the multimedia role, when the above is S_OK
     int Creations = 0;
     int Switches = 0; // switches asked for: every switch starts with the console role

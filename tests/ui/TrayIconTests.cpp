@@ -83,7 +83,9 @@ TEST_F(TrayIconTest, AModifyTheShellRefusesAddsTheIconAgainAndKeepsTheBalloon) {
     refusals = 1;
     ShellAccepts = false;
     TTrayIcon::TShellNotifier slow = recorder;
-    recorder = [&](DWORD AMessage, NOTIFYICONDATAW& AData) { return slow(AMessage, AData) || AMessage != NIM_ADD; };
+    recorder = [&](DWORD AMessage, NOTIFYICONDATAW& AData) {
+        return slow(AMessage, AData) || AMessage != NIM_ADD;
+    };
     refusing.SetHint(L"Current Audio: HDMI Output");
     ASSERT_EQ(Calls.size(), 3u);
     EXPECT_EQ(Calls[1].Message, static_cast<DWORD>(NIM_ADD));

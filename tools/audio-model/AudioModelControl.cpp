@@ -88,14 +88,16 @@ bool ReadWine(std::vector<TEndpoint>& AEndpoints, std::wstring (&ADefaults)[KFlo
             PROPVARIANT name;
             PropVariantInit(&name);
             if (SUCCEEDED(device->OpenPropertyStore(STGM_READ, &store)) &&
-                SUCCEEDED(store->GetValue(MMDeviceApi::PKEY_Device_FriendlyName, &name)) && name.vt == VT_LPWSTR)
+                SUCCEEDED(store->GetValue(MMDeviceApi::PKEY_Device_FriendlyName, &name)) &&
+                name.vt == VT_LPWSTR)
                 endpoint.Name = name.pwszVal;
             PropVariantClear(&name);
             AEndpoints.push_back(std::move(endpoint));
         }
         ComPtr<IMMDevice> device;
         LPWSTR id = nullptr;
-        if (SUCCEEDED(wine->GetDefaultAudioEndpoint(flow, eConsole, &device)) && SUCCEEDED(device->GetId(&id))) {
+        if (SUCCEEDED(wine->GetDefaultAudioEndpoint(flow, eConsole, &device)) &&
+            SUCCEEDED(device->GetId(&id))) {
             ADefaults[flow] = id;
             CoTaskMemFree(id);
         }
@@ -192,7 +194,8 @@ int SetDefaults(const std::wstring& ARoles, const std::wstring& AId) {
 
 int SetState(const std::wstring& AId, const std::wstring& AStateName) {
     DWORD value = 0;
-    for (DWORD each : {DEVICE_STATE_ACTIVE, DEVICE_STATE_DISABLED, DEVICE_STATE_NOTPRESENT, DEVICE_STATE_UNPLUGGED})
+    for (DWORD each :
+         {DEVICE_STATE_ACTIVE, DEVICE_STATE_DISABLED, DEVICE_STATE_NOTPRESENT, DEVICE_STATE_UNPLUGGED})
         if (AStateName == StateName(each))
             value = each;
     if (!value)
@@ -235,7 +238,8 @@ std::string RunPactl(const std::wstring& AArguments) {
     std::wstring command = L"\"" + std::wstring(script) + L"\" " + token + L" " + AArguments;
     STARTUPINFOW startup{.cb = sizeof startup};
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(script, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(script, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         Fail(L"pactl cannot be started: ", std::to_wstring(GetLastError()));
         return "";
     }
@@ -243,11 +247,12 @@ std::string RunPactl(const std::wstring& AArguments) {
         CloseHandle(process.hThread);
     if (process.hProcess)
         CloseHandle(process.hProcess);
-    for (int waited = 0; waited < 1000 && GetFileAttributesW(result.c_str()) == INVALID_FILE_ATTRIBUTES; ++waited)
+    for (int waited = 0; waited < 1000 && GetFileAttributesW(result.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++waited)
         Sleep(10);
     std::string output;
-    const HANDLE file = CreateFileW(result.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(result.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return "";
     char buffer[4096];
@@ -270,8 +275,9 @@ int Plug(const std::wstring& ASink, const std::wstring& AName, bool ATakeDefault
     for (wchar_t each : AName)
         description += each == L' ' ? std::wstring(L"\\ ") : std::wstring(1, each);
     // pactl prints the new module's index, and nothing when the server refused.
-    const std::string index = RunPactl(L"load-module module-null-sink sink_name=" + ASink +
-                                       L" \"sink_properties=device.description=\\\"" + description + L"\\\"\"");
+    const std::string index =
+        RunPactl(L"load-module module-null-sink sink_name=" + ASink +
+                 L" \"sink_properties=device.description=\\\"" + description + L"\\\"\"");
     if (index.empty() || index[0] < '0' || index[0] > '9')
         return Fail(L"the sink cannot be loaded: ", ASink);
     return Sync(ATakeDefault);
@@ -339,8 +345,9 @@ int Remove() {
 int List() {
     const TState state = Load();
     for (const TEndpoint& endpoint : state.Endpoints)
-        wprintf(L"%ls\t%ls\t%ls\t%ls\n", StateName(endpoint.State), endpoint.Flow == eRender ? L"render" : L"capture",
-                endpoint.Id.c_str(), endpoint.Name.c_str());
+        wprintf(L"%ls\t%ls\t%ls\t%ls\n", StateName(endpoint.State),
+                endpoint.Flow == eRender ? L"render" : L"capture", endpoint.Id.c_str(),
+                endpoint.Name.c_str());
     return 0;
 }
 

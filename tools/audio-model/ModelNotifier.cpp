@@ -62,7 +62,8 @@ void TNotifier::Run(HANDLE AStop) {
         return;
     const HANDLE changed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     for (;;) {
-        RegNotifyChangeKeyValue(key, TRUE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME, changed, TRUE);
+        RegNotifyChangeKeyValue(key, TRUE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME, changed,
+                                TRUE);
         const HANDLE events[] = {AStop, changed};
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
             break;
@@ -107,12 +108,14 @@ void TNotifier::Tell(const TState& ANext) {
             });
         }
     // Windows now and then tells a default again that did not change.
-    const DWORD repeats = ANext.Repeats > FLast.Repeats ? std::min<DWORD>(ANext.Repeats - FLast.Repeats, 10) : 0;
+    const DWORD repeats =
+        ANext.Repeats > FLast.Repeats ? std::min<DWORD>(ANext.Repeats - FLast.Repeats, 10) : 0;
     for (DWORD repeat = 0; repeat < repeats; ++repeat)
         for (int role = 0; role < KRoles; ++role) {
             const std::wstring& id = ANext.Defaults[eRender][role];
             each([&](IMMNotificationClient* AClient) {
-                AClient->OnDefaultDeviceChanged(eRender, static_cast<ERole>(role), id.empty() ? nullptr : id.c_str());
+                AClient->OnDefaultDeviceChanged(eRender, static_cast<ERole>(role),
+                                                id.empty() ? nullptr : id.c_str());
             });
         }
     // And a property of the device changes some twenty times for one change.

@@ -41,7 +41,8 @@ wchar_t* CoTaskCopy(const std::wstring& AText) {
 
 class TPropertyStore final : public TModelObject<IPropertyStore> {
 public:
-    TPropertyStore(std::wstring AId, ComPtr<IPropertyStore> AWine) : FId(std::move(AId)), FWine(std::move(AWine)) {}
+    TPropertyStore(std::wstring AId, ComPtr<IPropertyStore> AWine)
+        : FId(std::move(AId)), FWine(std::move(AWine)) {}
 
     HRESULT STDMETHODCALLTYPE GetCount(DWORD* ACount) override {
         if (!ACount)
@@ -80,7 +81,8 @@ class TDevice final : public TModelObject<IMMDevice> {
 public:
     TDevice(std::wstring AId, ComPtr<IMMDevice> AWine) : FId(std::move(AId)), FWine(std::move(AWine)) {}
 
-    HRESULT STDMETHODCALLTYPE Activate(REFIID AId, DWORD AContext, PROPVARIANT* AParams, void** AObject) override {
+    HRESULT STDMETHODCALLTYPE Activate(REFIID AId, DWORD AContext, PROPVARIANT* AParams,
+                                       void** AObject) override {
         if (!AObject)
             return E_POINTER;
         *AObject = nullptr;
@@ -169,7 +171,8 @@ public:
         *ADevices = new (std::nothrow) TCollection(std::move(ids), FWine);
         return *ADevices ? S_OK : E_OUTOFMEMORY;
     }
-    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow AFlow, ERole ARole, IMMDevice** ADevice) override {
+    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow AFlow, ERole ARole,
+                                                      IMMDevice** ADevice) override {
         if (!ADevice)
             return E_POINTER;
         *ADevice = nullptr;
@@ -194,7 +197,8 @@ public:
     HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
         return TNotifier::Instance().Register(AClient);
     }
-    HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
+    HRESULT STDMETHODCALLTYPE
+    UnregisterEndpointNotificationCallback(IMMNotificationClient* AClient) override {
         return TNotifier::Instance().Unregister(AClient);
     }
 

@@ -47,8 +47,8 @@ void WriteRaw(HKEY AKey, const wchar_t* AName, DWORD AType, const std::wstring& 
 // One endpoint a line of the multi-string: flow, state, id and name, split by '|'; the name is
 // last, so it may hold the mark itself.
 std::wstring Encode(const TEndpoint& AEndpoint) {
-    return std::to_wstring(static_cast<int>(AEndpoint.Flow)) + L"|" + std::to_wstring(AEndpoint.State) + L"|" +
-           AEndpoint.Id + L"|" + AEndpoint.Name;
+    return std::to_wstring(static_cast<int>(AEndpoint.Flow)) + L"|" + std::to_wstring(AEndpoint.State) +
+           L"|" + AEndpoint.Id + L"|" + AEndpoint.Name;
 }
 
 bool Decode(const std::wstring& ALine, TEndpoint& AEndpoint) {
@@ -168,8 +168,8 @@ TState Load() {
 
 void Save(TState& AState) {
     TKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, KRootKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key.Handle,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, KRootKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                        &key.Handle, nullptr) != ERROR_SUCCESS)
         return;
     std::wstring lines;
     for (const TEndpoint& endpoint : AState.Endpoints)

@@ -26,8 +26,8 @@ struct TEndpoint {
 struct TState {
     std::vector<TEndpoint> Endpoints; // Windows' ranking: the first active one is its first choice
     std::wstring Defaults[KFlows][KRoles];
-    DWORD Repeats = 0;           // counted up: each render role's default told again, unchanged
-    DWORD PropertyBursts = 0;    // counted up: PropertyBurstSize property changes told
+    DWORD Repeats = 0;        // counted up: each render role's default told again, unchanged
+    DWORD PropertyBursts = 0; // counted up: PropertyBurstSize property changes told
     DWORD PropertyBurstSize = 0;
     DWORD Generation = 0;
 

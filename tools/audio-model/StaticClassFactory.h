@@ -11,7 +11,8 @@
 class TStaticClassFactory final : public IClassFactory {
 public:
     using TCreate = HRESULT (*)(REFIID AId, void** AObject);
-    TStaticClassFactory(TCreate ACreate, std::atomic<long>& ALocks) noexcept : FCreate(ACreate), FLocks(ALocks) {}
+    TStaticClassFactory(TCreate ACreate, std::atomic<long>& ALocks) noexcept
+        : FCreate(ACreate), FLocks(ALocks) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AId, void** AObject) override {
         if (!AObject)

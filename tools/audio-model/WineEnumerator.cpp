@@ -10,8 +10,8 @@ HRESULT CreateWineEnumerator(Microsoft::WRL::ComPtr<IMMDeviceEnumerator>& AEnume
     if (!module)
         return HRESULT_FROM_WIN32(GetLastError());
     using TGetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-    const auto getClassObject =
-        reinterpret_cast<TGetClassObject>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+    const auto getClassObject = reinterpret_cast<TGetClassObject>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
     if (!getClassObject)
         return E_NOINTERFACE;
     Microsoft::WRL::ComPtr<IClassFactory> factory;

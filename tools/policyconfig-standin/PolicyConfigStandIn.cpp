@@ -56,9 +56,11 @@ public:
         // console role.
         if (ARole == eConsole) {
             DWORD switches = 0, size = sizeof switches;
-            RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", RRF_RT_REG_DWORD, nullptr, &switches, &size);
+            RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", RRF_RT_REG_DWORD, nullptr, &switches,
+                         &size);
             ++switches;
-            RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", REG_DWORD, &switches, sizeof switches);
+            RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"Switches", REG_DWORD, &switches,
+                            sizeof switches);
         }
         WriteText(KRecordKey, L"LastDeviceId", ADeviceId);
         // Every role asked for, in order, for tests of the roles a switch sets.

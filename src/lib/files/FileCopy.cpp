@@ -39,8 +39,8 @@ std::wstring PartialNameFor(const std::wstring& APath) {
 }
 
 TUniqueHandle OpenSource(const std::wstring& ASource) {
-    return TUniqueHandle(CreateFileW(ASource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return TUniqueHandle(CreateFileW(ASource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 // A new file that no one else may open meanwhile; with AMayRename it can be renamed or deleted
@@ -56,8 +56,9 @@ bool CopyContent(HANDLE ASource, HANDLE ATarget) {
     // gets a buffer of its own size.
     constexpr DWORD KChunk = 256u << 10;
     LARGE_INTEGER size{};
-    const DWORD chunk =
-        GetFileSizeEx(ASource, &size) && size.QuadPart < KChunk ? static_cast<DWORD>(size.QuadPart) + 1 : KChunk;
+    const DWORD chunk = GetFileSizeEx(ASource, &size) && size.QuadPart < KChunk
+                            ? static_cast<DWORD>(size.QuadPart) + 1
+                            : KChunk;
     const auto buffer = std::make_unique<char[]>(chunk);
     for (;;) {
         DWORD read = 0;
@@ -315,7 +316,8 @@ bool CopyTree(const std::wstring& ASource, const std::wstring& ADestinationName,
     // A copy into the source's own tree would copy its own copy again, level after level.
     if (!TextRules::IsBlank(destination) && IsWithin(destination, ASource))
         return false;
-    const bool destinationIsNew = GetFileAttributesW(WalkRoot(destination).c_str()) == INVALID_FILE_ATTRIBUTES;
+    const bool destinationIsNew =
+        GetFileAttributesW(WalkRoot(destination).c_str()) == INVALID_FILE_ATTRIBUTES;
     if (!ForceFolders(destination))
         return false;
     TTreeCopy copy(WalkRoot(ASource), WalkRoot(destination), ASubFolders, destinationIsNew);

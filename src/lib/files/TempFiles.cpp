@@ -25,7 +25,8 @@ std::wstring TLib::GetTempFileName(const std::wstring& APath, const std::wstring
     if (TextRules::IsBlank(extension))
         extension = L"tmp";
     // The folder as the system's own calls take it, unless given in long form.
-    const std::wstring folder = WithBackslash(DestinationPath(TextRules::IsBlank(APath) ? GetTempDirectory() : APath));
+    const std::wstring folder =
+        WithBackslash(DestinationPath(TextRules::IsBlank(APath) ? GetTempDirectory() : APath));
     std::wstring name;
     do
         name = CreateGUIDAsString() + L"." + extension;

@@ -76,8 +76,8 @@ class FileCopyTest : public testing::Test {
 protected:
     // Starts a copy of ACopied to ADestination in another process, and ends that process once the
     // partial copy of ASource holds some bytes; ATarget is where ASource's copy would land.
-    void CutOffHalfWay(const std::wstring& ASource, const std::wstring& ACopied, const std::wstring& ADestination,
-                       const std::wstring& ATarget);
+    void CutOffHalfWay(const std::wstring& ASource, const std::wstring& ACopied,
+                       const std::wstring& ADestination, const std::wstring& ATarget);
     static std::wstring FolderPartOfTarget(const std::wstring& ATarget) {
         return ATarget.substr(0, ATarget.find_last_of(L'\\') + 1);
     }
