@@ -141,18 +141,17 @@ TEST_F(MainFormTest, ACutDeviceNameIsWholeInItsHint) {
     EXPECT_EQ(form.Hints().Showing(), nullptr) << "no hint for a name that fits";
 }
 
+BOOL CALLBACK AddVisibleLeaf(HWND AWindow, LPARAM AList) {
+    if (IsWindowVisible(AWindow) && !GetWindow(AWindow, GW_CHILD))
+        reinterpret_cast<std::vector<HWND>*>(AList)->push_back(AWindow);
+    return TRUE;
+}
+
 // Shows each hint of the Settings group and checks where it went.
 void ExpectHintsHideNothing(TMainForm& form, size_t ADevices) {
     form.RzTrayIconLButtonDown();
     std::vector<HWND> leaves;
-    EnumChildWindows(
-        form.Handle(),
-        [](HWND AWindow, LPARAM AList) {
-            if (IsWindowVisible(AWindow) && !GetWindow(AWindow, GW_CHILD))
-                reinterpret_cast<std::vector<HWND>*>(AList)->push_back(AWindow);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&leaves));
+    EnumChildWindows(form.Handle(), AddVisibleLeaf, reinterpret_cast<LPARAM>(&leaves));
     RECT client{};
     GetClientRect(form.Handle(), &client);
     for (const TControl* control :

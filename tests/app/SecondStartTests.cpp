@@ -9,25 +9,27 @@
 
 namespace {
 
+struct TSearch {
+    DWORD ProcessId;
+    HWND Found;
+};
+
+BOOL CALLBACK StopAtMainWindow(HWND AWindow, LPARAM ASearch) {
+    auto& wanted = *reinterpret_cast<TSearch*>(ASearch);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(AWindow, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(AWindow, name, 64);
+    if (owner == wanted.ProcessId && std::wstring(name) == L"TonelatchMainForm") {
+        wanted.Found = AWindow;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND MainWindowOf(DWORD AProcessId) {
-    struct TSearch {
-        DWORD ProcessId;
-        HWND Found;
-    } search{AProcessId, nullptr};
-    EnumWindows(
-        [](HWND AWindow, LPARAM ASearch) -> BOOL {
-            auto& wanted = *reinterpret_cast<TSearch*>(ASearch);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(AWindow, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(AWindow, name, 64);
-            if (owner == wanted.ProcessId && std::wstring(name) == L"TonelatchMainForm") {
-                wanted.Found = AWindow;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TSearch search{AProcessId, nullptr};
+    EnumWindows(StopAtMainWindow, reinterpret_cast<LPARAM>(&search));
     return search.Found;
 }
 

@@ -102,6 +102,19 @@ TEST(ExecuteTest, TheRealShellReportsAMissingFileWithASmallResult) {
     EXPECT_LE(TLib::Execute(0, L"C:\\no such folder\\nothing.txt", L"", L"", L"open", false), 32u);
 }
 
+namespace {
+
+DWORD WINAPI WaitEnded(HANDLE, DWORD) { return WAIT_OBJECT_0; }
+DWORD WINAPI WaitFailed(HANDLE, DWORD) { return WAIT_FAILED; }
+DWORD WINAPI WaitTimedOut(HANDLE, DWORD) { return WAIT_TIMEOUT; }
+BOOL WINAPI ExitCodeSeven(HANDLE, LPDWORD ACode) {
+    *ACode = 7;
+    return TRUE;
+}
+BOOL WINAPI ExitCodeUnreadable(HANDLE, LPDWORD) { return FALSE; }
+
+} // namespace
+
 TEST(ProcessResultTest, AFailedWaitOrExitCodeReadNeverPassesForAnEnding) {
     struct TCase {
         const char* Name;
@@ -109,17 +122,10 @@ TEST(ProcessResultTest, AFailedWaitOrExitCodeReadNeverPassesForAnEnding) {
         BOOL(WINAPI* ExitCode)(HANDLE, LPDWORD);
         int32_t Expected;
     };
-    const auto ended = [](HANDLE, DWORD) -> DWORD { return WAIT_OBJECT_0; };
-    const auto failed = [](HANDLE, DWORD) -> DWORD { return WAIT_FAILED; };
-    const auto timedOut = [](HANDLE, DWORD) -> DWORD { return WAIT_TIMEOUT; };
-    const auto seven = [](HANDLE, LPDWORD ACode) -> BOOL {
-        *ACode = 7;
-        return TRUE;
-    };
-    const auto unreadable = [](HANDLE, LPDWORD) -> BOOL { return FALSE; };
     for (const TCase& c :
-         {TCase{"EndedWithSeven", ended, seven, 7}, TCase{"WaitFailed", failed, seven, 259},
-          TCase{"TimedOut", timedOut, seven, 259}, TCase{"ExitCodeUnreadable", ended, unreadable, 259}})
+         {TCase{"EndedWithSeven", WaitEnded, ExitCodeSeven, 7}, TCase{"WaitFailed", WaitFailed, ExitCodeSeven, 259},
+          TCase{"TimedOut", WaitTimedOut, ExitCodeSeven, 259},
+          TCase{"ExitCodeUnreadable", WaitEnded, ExitCodeUnreadable, 259}})
         EXPECT_EQ(LibDetail::WaitForProcessResult(nullptr, 10, {c.Wait, c.ExitCode}), c.Expected) << c.Name;
 }
 

@@ -12,6 +12,12 @@
 
 #include <algorithm>
 
+namespace {
+
+void CALLBACK QuitNow(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); }
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TStyle::SetHighContrastQuery([] { return true; });
     const TAppSettings settings;
@@ -31,6 +37,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     const int top = std::max(0, std::min(90, screenHeight - static_cast<int>(about.bottom - about.top)));
     SetWindowPos(aboutForm.Handle(), nullptr, main.right + 10, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetTimer(nullptr, 0, 8000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    SetTimer(nullptr, 0, 8000, QuitNow);
     return application.Run();
 }

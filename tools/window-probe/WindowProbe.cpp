@@ -17,43 +17,39 @@ struct TFound {
     RECT Bounds;
 };
 
+// The forms' hints are child windows; they are listed as windows of their own.
+BOOL CALLBACK AddVisibleHint(HWND AChild, LPARAM AList) {
+    wchar_t childClass[64]{};
+    GetClassNameW(AChild, childClass, 64);
+    if (std::wstring(childClass) == L"TonelatchHint" && (GetWindowLongW(AChild, GWL_STYLE) & WS_VISIBLE)) {
+        RECT r{};
+        GetWindowRect(AChild, &r);
+        reinterpret_cast<std::vector<TFound>*>(AList)->push_back({AChild, childClass, L"", r});
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK AddVisibleWindow(HWND AWindow, LPARAM AList) {
+    // IsWindowVisible looks up to this process's own desktop window; read the style instead.
+    if ((GetWindowLongW(AWindow, GWL_STYLE) & WS_VISIBLE) == 0)
+        return TRUE;
+    wchar_t className[128]{}, title[256]{};
+    GetClassNameW(AWindow, className, 128);
+    GetWindowTextW(AWindow, title, 256);
+    RECT bounds{};
+    GetWindowRect(AWindow, &bounds);
+    auto& list = *reinterpret_cast<std::vector<TFound>*>(AList);
+    list.push_back({AWindow, className, title, bounds});
+    EnumChildWindows(AWindow, AddVisibleHint, AList);
+    return TRUE;
+}
+
 // The program runs in Wine's desktop "Tonelatch" (explorer /desktop=Tonelatch); this helper is
 // started outside it and looks there.
 std::vector<TFound> VisibleWindows() {
     std::vector<TFound> found;
     HDESK desktop = OpenDesktopW(L"Tonelatch", 0, FALSE, GENERIC_ALL);
-    EnumDesktopWindows(
-        desktop,
-        [](HWND AWindow, LPARAM AList) -> BOOL {
-            // IsWindowVisible looks up to this process's own desktop window; read the style instead.
-            if ((GetWindowLongW(AWindow, GWL_STYLE) & WS_VISIBLE) == 0)
-                return TRUE;
-            wchar_t className[128]{}, title[256]{};
-            GetClassNameW(AWindow, className, 128);
-            GetWindowTextW(AWindow, title, 256);
-            RECT bounds{};
-            GetWindowRect(AWindow, &bounds);
-            auto& list = *reinterpret_cast<std::vector<TFound>*>(AList);
-            list.push_back({AWindow, className, title, bounds});
-            // The forms' hints are child windows; they are listed as windows of their own.
-            EnumChildWindows(
-                AWindow,
-                [](HWND AChild, LPARAM AInner) -> BOOL {
-                    wchar_t childClass[64]{};
-                    GetClassNameW(AChild, childClass, 64);
-                    if (std::wstring(childClass) == L"TonelatchHint" &&
-                        (GetWindowLongW(AChild, GWL_STYLE) & WS_VISIBLE)) {
-                        RECT r{};
-                        GetWindowRect(AChild, &r);
-                        reinterpret_cast<std::vector<TFound>*>(AInner)->push_back(
-                            {AChild, childClass, L"", r});
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&list));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumDesktopWindows(desktop, AddVisibleWindow, reinterpret_cast<LPARAM>(&found));
     if (desktop)
         CloseDesktop(desktop);
     return found;
