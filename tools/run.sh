@@ -1,15 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the 64-bit program and starts it under Wine.
+# TONELATCH_ARCH=x86 starts the 32-bit release instead (the program users get), under the private
+# 32-bit Wine (tools/wine32-lane.sh), with a policy stand-in built for 32 bits.
 # With no display, it starts a virtual one (Xvfb) holding Wine's desktop window, whose taskbar has
 # the notification area; with no sound server, it starts one with three null-sink devices.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/setup.sh
-cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target Tonelatch policyconfig_standin
+arch=${TONELATCH_ARCH:-x64}
+if [ "$arch" = x86 ] && [ -z "${TONELATCH_IN_WINE32_LANE:-}" ]; then
+  tools/setup.sh
+  export TONELATCH_IN_WINE32_LANE=1
+  exec tools/wine32-lane.sh "$0" "$@"
+fi
+[ -n "${TONELATCH_IN_WINE32_LANE:-}" ] || tools/setup.sh
+case $arch in
+x64)
+  cmake --preset test-x64 >/dev/null
+  cmake --build --preset test-x64 --target Tonelatch policyconfig_standin
+  build=$root/build/test-x64
+  program=$build/src/Tonelatch.exe
+  ;;
+x86)
+  cmake --preset release-x86 >/dev/null
+  cmake --build --preset release-x86
+  cmake --preset test-x86 >/dev/null
+  cmake --build --preset test-x86 --target policyconfig_standin
+  build=$root/build/test-x86
+  program=$root/build/release-x86/src/Tonelatch.exe
+  ;;
+*)
+  echo "run: TONELATCH_ARCH is x64 or x86, not $arch" >&2
+  exit 2
+  ;;
+esac
+export TONELATCH_ARCH=$arch
 
-build=$root/build/test-x64
 prefix=$build/wine/run-prefix
 export WINEPREFIX=$prefix
 runtime=${XDG_RUNTIME_DIR:-}
@@ -20,7 +46,7 @@ runtime=${XDG_RUNTIME_DIR:-}
 started_pulse="" xvfb="" wine_pid=""
 cleanup() {
   if [ -n "$wine_pid" ]; then
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    (source tools/wine-env.sh "$prefix" "$runtime" && wineserver -k 2>/dev/null) || true
     kill "$wine_pid" 2>/dev/null || true
   fi
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
@@ -43,7 +69,6 @@ fi
 tools/wine-prefix.sh "$prefix" "$runtime" x11 "$build/tools/policyconfig-standin/PolicyConfigStandIn.dll"
 source tools/wine-env.sh "$prefix" "$runtime"
 
-program=$build/src/Tonelatch.exe
 if [ -n "${DISPLAY:-}" ]; then
   wine "$program" &
   wine_pid=$!

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tonelatch needs on a Debian machine.
-# Idempotent: refreshes the package lists once, then installs only what is missing.
+# Idempotent: refreshes the package lists once, then installs only what is missing; then makes
+# the private 32-bit Wine (tools/wine32-sysroot.sh) when it is not there yet.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils
   xvfb x11-apps x11-utils xdotool imagemagick
   python3 procps tzdata
+  patchelf
 )
 
 missing=()
@@ -21,12 +23,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q </dev/null
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi
 
-echo "setup: installing ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q </dev/null
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+# The 32-bit Wine that runs the 32-bit build, in a folder of the build tree (nothing of it goes
+# into the system).
+"$(dirname "$0")/wine32-sysroot.sh"

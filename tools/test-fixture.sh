@@ -7,6 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1 build=$2
 prefix=$build/wine/prefix runtime=$build/wine/runtime
+source "$here/build-arch.sh" "$build"
+export TONELATCH_ARCH=$build_arch
 case $action in
 up)
   # A server left over from an interrupted run would keep the old state: start clean.

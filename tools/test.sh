@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the 32-bit release and the 64-bit test build, and runs every
-# test of the 64-bit build under Wine. Exit status 0 only when everything built and passed.
+# Installs what is missing, builds the 32-bit release, the 64-bit test build and the 32-bit test
+# build, and runs every test twice: the 64-bit build under the system's Wine, then the 32-bit
+# build under the private 32-bit Wine (natively, or through qemu-i386 where the kernel runs no
+# 32-bit code: tools/wine32-lane.sh). Each build has its own prefix, sound server, policy
+# stand-in and model. Extra arguments go to both ctest runs. Exit status 0 only when everything
+# built and both runs passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +15,15 @@ cmake --build --preset release-x86
 
 cmake --preset test-x64 >/dev/null
 cmake --build --preset test-x64
+cmake --preset test-x86 >/dev/null
+cmake --build --preset test-x86
 
-ctest --preset test-x64 "$@"
+status=0
+echo "test: the 64-bit build under Wine 64-bit"
+ctest --preset test-x64 "$@" || status=1
+echo "test: the 32-bit build under Wine 32-bit"
+tools/wine32-lane.sh ctest --preset test-x86 "$@" || status=1
+if [ $status -ne 0 ]; then
+  echo "test: FAILED (see the runs above)"
+fi
+exit $status

@@ -1,10 +1,27 @@
 # Sourced: the environment every Wine process of ours runs in.
-#   source tools/wine-env.sh PREFIX_DIR RUNTIME_DIR
+#   source tools/wine-env.sh PREFIX_DIR RUNTIME_DIR [x64|x86]
 # PREFIX_DIR is the Wine prefix (inside the build tree), RUNTIME_DIR the private folder where our
-# PulseAudio server keeps its socket.
+# PulseAudio server keeps its socket. The architecture is the third argument, else
+# TONELATCH_ARCH, else x64: the system's 64-bit Wine. x86 is the private 32-bit Wine of
+# tools/wine32-sysroot.sh (its commands first on PATH); where the kernel runs no 32-bit code it
+# works only inside tools/wine32-lane.sh, which runs it through qemu-i386.
 export WINEPREFIX="$1"
 export XDG_RUNTIME_DIR="$2"
-export WINEARCH=win64
+tonelatch_arch=${3:-${TONELATCH_ARCH:-x64}}
+if [ "$tonelatch_arch" = x86 ]; then
+  tonelatch_wine32=${TONELATCH_WINE32_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wine32}
+  export WINEARCH=win32
+  export WINELOADER="$tonelatch_wine32/sysroot/usr/lib/wine/wine"
+  export WINESERVER="$tonelatch_wine32/sysroot/usr/lib/wine/wineserver32"
+  # libpulse keeps its private libraries in a folder of its own.
+  export LD_LIBRARY_PATH="$tonelatch_wine32/sysroot/lib/i386-linux-gnu:$tonelatch_wine32/sysroot/usr/lib/i386-linux-gnu:$tonelatch_wine32/sysroot/usr/lib/i386-linux-gnu/pulseaudio"
+  case ":$PATH:" in
+  *":$tonelatch_wine32/bin:"*) ;;
+  *) export PATH="$tonelatch_wine32/bin:$PATH" ;;
+  esac
+else
+  export WINEARCH=win64
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine finds the sound server through the runtime folder; no cookie is needed for our own server.

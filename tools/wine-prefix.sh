@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Creates the Wine prefix once and sets its graphics driver.
 #   tools/wine-prefix.sh PREFIX_DIR RUNTIME_DIR null|x11 [STANDIN_DLL]
+# The architecture is TONELATCH_ARCH's (tools/wine-env.sh).
 # "null" lets windows, menus and dialogs work with no display (tests); "x11" draws on $DISPLAY.
 # With STANDIN_DLL the policy-configuration stand-in is registered in the prefix.
 set -euo pipefail
@@ -13,6 +14,13 @@ exec 9>"$prefix.lock"
 flock 9
 if [ ! -f "$prefix/system.reg" ]; then
   echo "wine-prefix: creating $prefix"
+  if [ "$graphics" = null ] && [ "$WINEARCH" = win32 ]; then
+    # The 32-bit Wine's desktop process, which wineboot starts, reads the driver before any
+    # "reg add" could set it: the prefix starts with it.
+    mkdir -p "$prefix"
+    printf 'WINE REGISTRY Version 2\n#arch=win32\n\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' \
+      >"$prefix/user.reg"
+  fi
   wine wineboot -i </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
   wineserver -w
 fi

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs a Windows program of the 64-bit build under Wine, in the build tree's test prefix.
+# Runs a Windows program of a build under Wine (the 64-bit or the 32-bit one, as the build tree
+# says), in the build tree's test prefix.
 # CMake uses it as the cross-compiling emulator: tools/wine-run.sh BUILD_DIR PROGRAM [ARGS...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 shift
-source "$here/wine-env.sh" "$build/wine/prefix" "$build/wine/runtime"
+source "$here/build-arch.sh" "$build"
+source "$here/wine-env.sh" "$build/wine/prefix" "$build/wine/runtime" "$build_arch"
 # Wine's helper processes (services, explorer) inherit the program's output handles and outlive
 # it; writing to a file instead of the caller's pipe keeps them from holding that pipe open.
 output=$(mktemp)

@@ -242,6 +242,28 @@ TEST_F(DataSetTransferTest, AValueThatCannotBeStoredKeepsTheOldRecord) {
     EXPECT_EQ(Key.Query(L"Size", L"r1"), L"REG_DWORD 0x9");
 }
 
+// A Largeint past the Integer range is an error the caller catches by its standard base and goes
+// on from (in a 32-bit process as in a 64-bit one), with no key made for the record.
+TEST_F(DataSetTransferTest, ALargeintPastTheIntegerRangeIsCaughtAsAStandardException) {
+    TDataSet data;
+    TField& id = data.AddField(L"Id", ftString);
+    TField& size = data.AddField(L"Size", ftLargeint);
+    data.Open();
+    data.Append();
+    id.SetAsString(L"big");
+    size.SetValue(Variant(int64_t{5'000'000'000}));
+    data.Post();
+    std::string caught;
+    try {
+        Store.SaveKeysFromDataset(data, nullptr);
+    } catch (const std::exception& error) {
+        caught = error.what();
+    }
+    EXPECT_EQ(caught, "Could not convert variant of type (Int64) into type (Integer)");
+    EXPECT_FALSE(Key.Exists(L"big"));
+    EXPECT_FALSE(data.ControlsDisabled());
+}
+
 // A base path without a leading backslash: every record key still lies directly below it, and
 // reading creates no key.
 TEST(DataSetTransferPathTest, RecordKeysResolveFromARelativeBasePath) {
