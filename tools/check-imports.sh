@@ -20,7 +20,7 @@ if [ -z "$imports" ]; then
 fi
 allowed_dlls=" advapi32.dll bcrypt.dll comctl32.dll crypt32.dll dwmapi.dll gdi32.dll iphlpapi.dll
   kernel32.dll mpr.dll msvcrt.dll ole32.dll oleaut32.dll propsys.dll shell32.dll shlwapi.dll user32.dll
-  uxtheme.dll version.dll winhttp.dll wininet.dll ws2_32.dll "
+  uxtheme.dll version.dll winhttp.dll wininet.dll ws2_32.dll wtsapi32.dll "
 status=0
 while read -r dll function; do
   if [[ " $(echo $allowed_dlls) " != *" $dll "* ]]; then

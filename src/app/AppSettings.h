@@ -13,4 +13,6 @@ struct TAppSettings {
     // Where the Settings group's two options and the kept device are stored, below
     // HKEY_CURRENT_USER (app/Options.h).
     std::wstring OptionsKey = L"\\Software\\Quillmere\\Tonelatch";
+    // A stored hotkey refused at start is tried again after these pauses, then given up.
+    unsigned HotkeyFirstRetryMs = 30'000, HotkeySecondRetryMs = 60'000;
 };

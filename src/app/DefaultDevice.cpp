@@ -31,19 +31,22 @@ TDefaultDevice::TLook TDefaultDevice::Look(bool AWithConsole) {
     TLook look;
     FEndpoints.Refresh(FDeviceList, [&](const std::wstring& AName) { look.Name = AName; });
     look.Id = IdOf(FEndpoints.DefaultDevice().Get());
-    if (AWithConsole && FDeviceList.Count()) // no active endpoint: no default to ask for either
-        look.ConsoleId = ConsoleDefaultId();
+    if (AWithConsole && FDeviceList.Count()) { // no active endpoint: no default to ask for either
+        look.ConsoleId = DefaultIdOf(eConsole);
+        if (FRoles.Communications)
+            look.CommunicationsId = DefaultIdOf(eCommunications);
+    }
     return look;
 }
 
-std::wstring TDefaultDevice::ConsoleDefaultId() {
+std::wstring TDefaultDevice::DefaultIdOf(ERole ARole) {
     ComPtr<IMMDeviceEnumerator> enumerator;
     if (FCreator(MMDeviceApi::CLSID_MMDeviceEnumerator, MMDeviceApi::IID_IMMDeviceEnumerator,
                  reinterpret_cast<void**>(enumerator.GetAddressOf())) != S_OK ||
         !enumerator)
         return L"";
     ComPtr<IMMDevice> device;
-    if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device)))
+    if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, ARole, &device)))
         return L"";
     return IdOf(device.Get());
 }
@@ -55,6 +58,15 @@ bool TDefaultDevice::Listed(const std::wstring& AId) const {
             return true;
     }
     return false;
+}
+
+std::wstring TDefaultDevice::NameOf(const std::wstring& AId) const {
+    for (int i = 0; i < FDeviceList.Count(); ++i) {
+        const auto* holder = static_cast<const TDeviceHolder*>(FDeviceList.Objects(i).get());
+        if (holder && holder->DeviceId() && TDefaultKeeper::SameId(holder->DeviceId(), AId))
+            return holder->FriendlyName();
+    }
+    return L"";
 }
 
 TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId) {
@@ -69,7 +81,7 @@ TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId) {
         result.Created = E_POINTER;
     if (result.Created != S_OK)
         return result;
-    for (ERole role : {eConsole, eMultimedia}) {
+    for (ERole role : FRoles.Roles()) {
         result.Switched = policy->MakeDefaultEndpoint(ADeviceId, role);
         if (result.Switched != S_OK)
             break;
@@ -77,11 +89,20 @@ TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId) {
     return result;
 }
 
+void TDefaultDevice::SetCommunications(bool AOn) {
+    FRoles.Communications = AOn;
+    if (FWatch && FWatch->Registered())
+        FWatch->Client().SetCommunications(AOn);
+}
+
 void TDefaultDevice::SetWatching(bool AOn, HWND AWindow) {
-    if (AOn && !FWatch)
+    if (AOn && !FWatch) {
         FWatch = std::make_unique<TEndpointWatch>(FCreator, AWindow);
-    else if (!AOn)
+        if (FWatch->Registered())
+            FWatch->Client().SetCommunications(FRoles.Communications);
+    } else if (!AOn) {
         FWatch.reset();
+    }
 }
 
 void TDefaultDevice::FindMovedKeptDevice(TDecision& ADecision) {
@@ -113,11 +134,10 @@ TDefaultDevice::TDecision TDefaultDevice::Settle(bool ADefaultChanged,
     if (!Listed(FKeeper.KeptId()) && !FKeeper.KeptName().empty())
         FindMovedKeptDevice(decision);
     const bool keptActive = Listed(FKeeper.KeptId());
-    // Console and multimedia are kept together: a change of either is a change away.
-    const std::wstring& away =
-        TDefaultKeeper::SameId(decision.Look.Id, FKeeper.KeptId()) && !decision.Look.ConsoleId.empty()
-            ? decision.Look.ConsoleId
-            : decision.Look.Id;
+    // The roles a switch sets are kept together: a change of any one is a change away.
+    const std::wstring& away = FRoles.AwayFromKept(decision.Look.Id, decision.Look.ConsoleId,
+                                                   decision.Look.CommunicationsId, FKeeper.KeptId());
+    decision.TakenBy = TDefaultKeeper::SameId(away, decision.Look.Id) ? decision.Look.Name : NameOf(away);
     const TDefaultKeeper::TAction action = ADefaultChanged ? FKeeper.DefaultChanged(away, keptActive, ANow)
                                                            : FKeeper.DevicesChanged(away, keptActive);
     switch (action) {

@@ -6,8 +6,9 @@
 //
 // Windows keeps one default per role. The program reads the multimedia default, and a switch sets
 // console, then multimedia, as the Sound panel's "Set Default" does; communications stays as the
-// user set it.
+// user set it unless "Also set the communications device" asks for it too (SwitchRoles.h).
 #include "app/DefaultKeeper.h"
+#include "app/SwitchRoles.h"
 #include "audio/ComCreator.h"
 #include "audio/EndpointEnumeration.h"
 #include "audio/EndpointNotifications.h"
@@ -30,21 +31,29 @@ public:
     void Refresh(const TEndpointEnumeration::TDefaultNameSink& ASetDefaultName);
 
     // What one fresh look finds: the list rebuilt, the multimedia default's name and id, and, when
-    // asked for, the console default's id (empty where there is none).
+    // asked for, the ids of the other roles a switch sets (empty where there is none, or where
+    // the role is not set).
     struct TLook {
-        std::wstring Name, Id, ConsoleId;
+        std::wstring Name, Id, ConsoleId, CommunicationsId;
     };
     TLook Look(bool AWithConsole = false);
     // The endpoint of the list with this id.
     bool Listed(const std::wstring& AId) const;
+    // The friendly name of the listed endpoint with this id, or an empty text.
+    std::wstring NameOf(const std::wstring& AId) const;
 
     // ---- the switch ------------------------------------------------------------------------
+    const TSwitchRoles& Roles() const noexcept { return FRoles; }
+    // "Also set the communications device": for the switches from now on, and for the watch.
+    void SetCommunications(bool AOn);
+
     struct TSwitchResult {
         HRESULT Created = S_OK;  // creating the policy object
-        HRESULT Switched = S_OK; // the first role that failed, or S_OK when both were set
+        HRESULT Switched = S_OK; // the first role that failed, or S_OK when every one was set
         bool Succeeded() const noexcept { return Created == S_OK && Switched == S_OK; }
     };
-    // Console, then multimedia; multimedia is not asked once console has failed.
+    // The roles in order (console, multimedia, then communications when asked for); no role is
+    // asked once one has failed.
     TSwitchResult Switch(const wchar_t* ADeviceId);
 
     // ---- the watch -------------------------------------------------------------------------
@@ -60,6 +69,9 @@ public:
     struct TDecision {
         TVerdict Verdict = TVerdict::Note;
         TLook Look;
+        // The device that took a role from the kept one (the multimedia default's name unless
+        // only another role was taken).
+        std::wstring TakenBy;
         // The kept device came back under a new id; the keeper keeps that one now.
         bool KeptDeviceMoved = false;
     };
@@ -71,9 +83,10 @@ public:
 
 private:
     void FindMovedKeptDevice(TDecision& ADecision);
-    std::wstring ConsoleDefaultId();
+    std::wstring DefaultIdOf(ERole ARole);
 
     TComCreator FCreator;
+    TSwitchRoles FRoles;
     TStringList FDeviceList;
     TEndpointEnumeration FEndpoints;
     TDefaultKeeper FKeeper;

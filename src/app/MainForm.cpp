@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/ComResult.h"
+#include "app/MainFormTiming.h"
 #include "app/ResourceIds.h"
 #include "app/SingleInstance.h"
 #include "base/ScopeExit.h"
@@ -11,22 +12,21 @@
 #include "ui/ExceptionHook.h"
 #include "ui/Images.h"
 
+#include <wtsapi32.h>
+
 #include <stdexcept>
+
+using namespace MainFormTiming;
 
 namespace {
 
-constexpr SIZE KClientSize{301, 401};
+constexpr SIZE KClientSize{301, 443};
 // The device group as designed, which shows up to six devices; it grows for more.
 constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
-constexpr UINT KBalloonSeconds = 10;
 // Posted by the constructor: the message loop runs the rest of start-up.
 constexpr UINT KFinishStartupMessage = WM_APP + 40;
-// The system tells one change as a burst of notifications (a role at a time, devices before
-// defaults); the window answers the burst once, when none has come for a short pause. The pause
-// also lets Wine's enumerator watch its setting again before a switch-back writes it: it reads
-// the setting, tells its clients, and only then watches for the next change.
-constexpr UINT_PTR KSettleTimer = 0x5442;
-constexpr UINT KSettlePauseMs = 150;
+// The Settings group as designed, and what lies below it.
+constexpr int KSettingsTop = 163, KSettingsHeight = 252, KAboutTop = 203, KLinkTop = 421;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
@@ -36,14 +36,17 @@ const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
 
 TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWebAddress)
     : gboxDevices(AForm, {0, 0, 301, 160}, KItemFont),
-      gboxSettings(AForm, {3, 163, 3 + 295, 163 + 210}, L"Settings"),
+      gboxSettings(AForm, {3, KSettingsTop, 3 + 295, KSettingsTop + KSettingsHeight}, L"Settings"),
       cbStartWithWindows(gboxSettings, {8, 44, 8 + 112, 44 + 15}, L"Start with Windows"),
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
       RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications"),
       RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others"),
-      cxImage1(gboxSettings, {7, 168}), // centred on the About button's line
-      btnAbout(gboxSettings, {178, 161, 178 + 97, 161 + 41}, L"About", KLargeFont),
-      RzURLLabel1(AForm, {3, 379, 3 + 295, 379 + 19}, AMakerWebAddress, KLargeFont) {
+      cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15}, L"Also set the communications device"),
+      cbNextDeviceHotkey(gboxSettings, {8, 164, 8 + 113, 164 + 15}, L"Next device hotkey"),
+      hkNextDevice(gboxSettings, {130, 162, 275, 162 + 19}, L"Next device hotkey"),
+      cxImage1(gboxSettings, {7, 210}), // centred on the About button's line
+      btnAbout(gboxSettings, {178, KAboutTop, 178 + 97, KAboutTop + 41}, L"About", KLargeFont),
+      RzURLLabel1(AForm, {3, KLinkTop, 3 + 295, KLinkTop + 19}, AMakerWebAddress, KLargeFont) {
     cbStartWithWindows.SetHint(
         L"When checked, the Tonelatch will start automatically when Windows is started.");
     RzLabel1.SetHint(
@@ -54,12 +57,18 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
                         L"changed and notify you if that happens");
     RzCheckBox2.SetHint(L"When checked, the application will monitor if the default audio playback device is "
                         L"changed and if it is, revert back to the last one you selected in Tonelatch.");
+    cbSetCommunicationsDevice.SetHint(L"When checked, a device chosen in Tonelatch also becomes the default "
+                                      L"communications device, which call and chat programs use.");
+    cbNextDeviceHotkey.SetHint(L"When checked, pressing the hotkey anywhere in Windows makes the next playback "
+                               L"device the default.");
     cxImage1.SetHint(L"Donate a buck or two...");
 }
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
     : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
-      FSettings(ASettings), FDefault(std::move(ACreator)) {
+      FSettings(ASettings), FDefault(std::move(ACreator)), FHotkey(Handle()),
+      FHotkeyRetries(THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
+                     THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs}) {
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
@@ -95,6 +104,8 @@ void TMainForm::FinishStartup() {
     PlaceAtWorkAreaCorner();
     // A nested, counted initialisation of the thread's apartment, balanced when the window goes.
     FComInitialized = SUCCEEDED(CoInitialize(nullptr));
+    // Unlocking and reconnecting the session are news of the devices, as waking from sleep is.
+    FSessionNotifications = WTSRegisterSessionNotification(Handle(), NOTIFY_FOR_THIS_SESSION) != FALSE;
     if (OnStartupFinished)
         OnStartupFinished();
 }
@@ -113,89 +124,12 @@ const TMainFormControls& TMainForm::Controls() const {
 TMainForm::~TMainForm() {
     // The client goes before the apartment does.
     KillTimer(Handle(), KSettleTimer);
+    KillTimer(Handle(), KHotkeyRetryTimer);
+    if (FSessionNotifications)
+        WTSUnRegisterSessionNotification(Handle());
     FDefault.SetWatching(false, Handle());
     if (FComInitialized)
         CoUninitialize();
-}
-
-void TMainForm::InitStartWithWindows() {
-    // Checking the box runs its click handler, which writes the entry again with the path of the
-    // program now running. An error is shown and the window's creation goes on.
-    try {
-        cbStartWithWindows().SetChecked(TLib::WillStartWithWindows(FSettings.Title));
-    } catch (...) {
-        ReportHandlerException(std::current_exception());
-    }
-}
-
-void TMainForm::cbStartWithWindowsClick() {
-    if (cbStartWithWindows().Checked())
-        TLib::StartWithWindows(FSettings.Title);
-    else
-        TLib::DontStartWithWindows(FSettings.Title);
-}
-
-// ---- the two options ----------------------------------------------------------------------
-
-void TMainForm::InitOptions() {
-    FOptions = Options::Load(FSettings.OptionsKey);
-    TDefaultKeeper& keeper = FDefault.Keeper();
-    if (!FOptions.KeptDeviceId.empty())
-        keeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
-    keeper.SetKeeping(FOptions.DisallowChangesByOthers);
-    // The boxes show what is stored; their handlers see nothing to save.
-    RzCheckBox1().SetChecked(FOptions.RegisterForNotifications);
-    RzCheckBox2().SetChecked(FOptions.DisallowChangesByOthers);
-    UpdateWatch();
-}
-
-bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {
-    if (ABox.Checked() == AStored)
-        return false; // put back, or shown as stored: nothing changed
-    try {
-        Options::SaveFlag(FSettings.OptionsKey, AValueName, ABox.Checked());
-    } catch (...) {
-        ReportHandlerException(std::current_exception());
-        ABox.SetChecked(AStored);
-        return false;
-    }
-    AStored = ABox.Checked();
-    return true;
-}
-
-void TMainForm::RzCheckBox1Click() {
-    if (SaveOptionBox(RzCheckBox1(), FOptions.RegisterForNotifications, Options::KRegisterForNotifications))
-        UpdateWatch();
-}
-
-void TMainForm::RzCheckBox2Click() {
-    if (!SaveOptionBox(RzCheckBox2(), FOptions.DisallowChangesByOthers, Options::KDisallowChangesByOthers))
-        return;
-    TDefaultKeeper& keeper = FDefault.Keeper();
-    keeper.SetKeeping(FOptions.DisallowChangesByOthers);
-    if (keeper.Keeping() && !keeper.HasKeptDevice()) {
-        // Checked before any choice: the current default is the one kept.
-        const TDefaultDevice::TLook look = FDefault.Look();
-        if (!look.Id.empty()) {
-            keeper.Keep(look.Id, look.Name);
-            SaveKeptDevice();
-        }
-    }
-    UpdateWatch();
-}
-
-void TMainForm::SaveKeptDevice() {
-    // A failed save costs only the next start's memory of the device.
-    try {
-        Options::SaveKeptDevice(FSettings.OptionsKey, FDefault.Keeper().KeptId(),
-                                FDefault.Keeper().KeptName());
-    } catch (...) {
-        ReportHandlerException(std::current_exception());
-    }
-}
-
-void TMainForm::UpdateWatch() {
-    FDefault.SetWatching(FOptions.RegisterForNotifications || FOptions.DisallowChangesByOthers, Handle());
 }
 
 void TMainForm::NotificationArrived(bool ADefaultChanged) {
@@ -213,11 +147,19 @@ void TMainForm::NotificationArrived(bool ADefaultChanged) {
 
 void TMainForm::BurstSettled() {
     KillTimer(Handle(), KSettleTimer);
-    const bool changedDefault = FBurstChangedDefault;
+    const bool changedDefault = FBurstChangedDefault, systemReturned = FSystemReturned;
     FBurstChangedDefault = false;
-    if (!StartupFinished() || !FDefault.Watch())
-        return; // the first refresh is still to come, or nobody listens any more
-    Settle(changedDefault, FOptions.RegisterForNotifications);
+    if (!StartupFinished())
+        return; // the first refresh is still to come
+    if (systemReturned) {
+        // Back from sleep or a locked session: the default is announced whatever moved it.
+        AnswerSystemReturned();
+        Settle(false, true);
+    } else if (FDefault.Watch()) {
+        Settle(changedDefault, FOptions.RegisterForNotifications);
+    } else {
+        return; // nobody listens any more
+    }
     if (IsWindowVisible(Handle()))
         RefillDeviceGroup();
 }
@@ -228,7 +170,7 @@ void TMainForm::Settle(bool ADefaultChanged, bool AAnnounce) {
     if (decision.KeptDeviceMoved && FOptions.DisallowChangesByOthers)
         SaveKeptDevice();
     switch (decision.Verdict) {
-    case TDefaultDevice::TVerdict::SwitchBack: SwitchBack(decision.Look.Name); break;
+    case TDefaultDevice::TVerdict::SwitchBack: SwitchBack(decision.Look.Name, decision.TakenBy); break;
     case TDefaultDevice::TVerdict::StopKeeping: StopKeeping(decision.Look.Name); break;
     case TDefaultDevice::TVerdict::Note:
         // A default moved while the kept device is away is no news unless the user asked for news.
@@ -245,12 +187,12 @@ void TMainForm::NoteDefaultQuietly(const std::wstring& AName) {
     RzTrayIcon.SetHint(L"Current Audio: " + AName);
 }
 
-void TMainForm::SwitchBack(const std::wstring& AOtherName) {
+void TMainForm::SwitchBack(const std::wstring& ADefaultName, const std::wstring& ATakenBy) {
     // The same calls as a user's switch; a failure is told in a balloon, never in a box, and not
     // tried again until the next change.
     const TDefaultKeeper& keeper = FDefault.Keeper();
     if (!FDefault.Switch(keeper.KeptId().c_str()).Succeeded()) {
-        NoteDefaultQuietly(AOtherName);
+        NoteDefaultQuietly(ADefaultName);
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
                                    L"Oh, no, switching your default audio playback device failed.",
                                    TBalloonIcon::biError, KBalloonSeconds);
@@ -258,7 +200,7 @@ void TMainForm::SwitchBack(const std::wstring& AOtherName) {
     }
     NoteDefaultQuietly(keeper.KeptName());
     RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               L"Switched back to " + keeper.KeptName() + L": " + AOtherName +
+                               L"Switched back to " + keeper.KeptName() + L": " + ATakenBy +
                                    L" had been made the default.",
                                TBalloonIcon::biInfo, KBalloonSeconds);
 }
@@ -321,6 +263,9 @@ void TMainForm::WireEvents() {
     cbStartWithWindows().OnClick = [this] { cbStartWithWindowsClick(); };
     RzCheckBox1().OnClick = [this] { RzCheckBox1Click(); };
     RzCheckBox2().OnClick = [this] { RzCheckBox2Click(); };
+    cbSetCommunicationsDevice().OnClick = [this] { cbSetCommunicationsDeviceClick(); };
+    cbNextDeviceHotkey().OnClick = [this] { cbNextDeviceHotkeyClick(); };
+    hkNextDevice().OnChange = [this](const TKeyChord& AChord) { hkNextDeviceChange(AChord); };
     cxImage1().OnClick = [this] { cxImage1Click(); };
     btnAbout().OnClick = [this] { btnAboutClick(); };
     RzURLLabel1().OnClick = [this] {
@@ -447,11 +392,11 @@ void TMainForm::FitDeviceGroup() {
 
     gboxDevices().SetBounds96({0, 0, width, groupHeight});
     gboxDevices().SetColumns(columns);
-    gboxSettings().SetBounds96({3, 163 + grown, width - 3, 163 + grown + 210});
+    gboxSettings().SetBounds96({3, KSettingsTop + grown, width - 3, KSettingsTop + grown + KSettingsHeight});
     // The About button keeps its place at the group's right edge, however wide the window.
     const int settingsWidth = width - 6;
-    btnAbout().SetBounds96({settingsWidth - 117, 161, settingsWidth - 20, 161 + 41});
-    RzURLLabel1().SetBounds96({3, 379 + grown, width - 3, 379 + grown + 19});
+    btnAbout().SetBounds96({settingsWidth - 117, KAboutTop, settingsWidth - 20, KAboutTop + 41});
+    RzURLLabel1().SetBounds96({3, KLinkTop + grown, width - 3, KLinkTop + grown + 19});
     const SIZE before = ClientSize96();
     SetClientSize96({width, KClientSize.cy + grown});
     if (before.cx != ClientSize96().cx || before.cy != ClientSize96().cy)
@@ -513,6 +458,21 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     if (AMessage == WM_TIMER && AWParam == KSettleTimer) {
         BurstSettled();
         return 0;
+    }
+    if (AMessage == WM_TIMER && AWParam == KHotkeyRetryTimer) {
+        HotkeyRetryDue();
+        return 0;
+    }
+    if (AMessage == WM_HOTKEY) {
+        if (FHotkey.IsOurs(AWParam))
+            NextDeviceHotkeyPressed();
+        return 0;
+    }
+    if ((AMessage == WM_POWERBROADCAST && (AWParam == PBT_APMRESUMEAUTOMATIC || AWParam == PBT_APMRESUMESUSPEND)) ||
+        (AMessage == WM_WTSSESSION_CHANGE &&
+         (AWParam == WTS_SESSION_UNLOCK || AWParam == WTS_REMOTE_CONNECT || AWParam == WTS_CONSOLE_CONNECT))) {
+        SystemReturned();
+        return AMessage == WM_POWERBROADCAST ? TRUE : 0;
     }
     if (AMessage == KDefaultDeviceChangedMessage || AMessage == KDevicesChangedMessage) {
         NotificationArrived(AMessage == KDefaultDeviceChangedMessage);

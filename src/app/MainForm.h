@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Artwork.h"
 #include "app/DefaultDevice.h"
+#include "app/NextDeviceHotkey.h"
 #include "app/Options.h"
 #include "audio/ComCreator.h"
 #include "audio/DeviceHolder.h"
@@ -11,6 +12,7 @@
 #include "ui/CheckBox.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
+#include "ui/HotkeyField.h"
 #include "ui/Label.h"
 #include "ui/LinkLabel.h"
 #include "ui/PopupMenu.h"
@@ -33,6 +35,9 @@ struct TMainFormControls {
     TLabel RzLabel1;
     TCheckBox RzCheckBox1;
     TCheckBox RzCheckBox2;
+    TCheckBox cbSetCommunicationsDevice;
+    TCheckBox cbNextDeviceHotkey;
+    THotkeyField hkNextDevice;
     TDonateButton cxImage1;
     TButton btnAbout;
     TLinkLabel RzURLLabel1;
@@ -73,11 +78,12 @@ public:
     void SetDefaultDeviceName(const std::wstring& AName);
     const TEndpointEnumeration& Endpoints() const noexcept { return FDefault.Endpoints(); }
 
-    // Makes the holder's endpoint the default playback device (console and multimedia); failures
-    // are reported to the user. The device chosen becomes the kept device.
+    // Makes the holder's endpoint the default playback device (console and multimedia, and
+    // communications when asked for); failures are reported to the user. The device chosen
+    // becomes the kept device.
     void SwitchDefaultDevice(const TDeviceHolder& AHolder);
 
-    // ---- the two options --------------------------------------------------------------------
+    // ---- the options ------------------------------------------------------------------------
     // "Register for notifications" announces a change of the default when it happens, and
     // "Disallow changes by others" switches back to the kept device. While either is checked one
     // notification client is registered; the system's thread only posts messages, and the
@@ -86,6 +92,10 @@ public:
     const TDefaultKeeper& Keeper() const noexcept { return FDefault.Keeper(); }
     // The registration, while there is one.
     TEndpointWatch* EndpointWatch() noexcept { return FDefault.Watch(); }
+    // "Also set the communications device" decides the roles a switch sets.
+    const TSwitchRoles& SwitchRoles() const noexcept { return FDefault.Roles(); }
+    // "Next device hotkey": registered with the system while the box is checked.
+    const TNextDeviceHotkey& NextDeviceHotkey() const noexcept { return FHotkey; }
 
     bool IsVisible = false;
 
@@ -111,6 +121,12 @@ public:
     void cbStartWithWindowsClick();
     void RzCheckBox1Click();
     void RzCheckBox2Click();
+    void cbSetCommunicationsDeviceClick();
+    void cbNextDeviceHotkeyClick();
+    void hkNextDeviceChange(const TKeyChord& AChord);
+    // WM_HOTKEY of the next device hotkey: the next device becomes the default, as if chosen in
+    // the menu; nothing while a box or the menu is open, or with fewer than two devices.
+    void NextDeviceHotkeyPressed();
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
@@ -126,6 +142,9 @@ public:
     TLabel& RzLabel1() { return Controls().RzLabel1; }
     TCheckBox& RzCheckBox1() { return Controls().RzCheckBox1; }
     TCheckBox& RzCheckBox2() { return Controls().RzCheckBox2; }
+    TCheckBox& cbSetCommunicationsDevice() { return Controls().cbSetCommunicationsDevice; }
+    TCheckBox& cbNextDeviceHotkey() { return Controls().cbNextDeviceHotkey; }
+    THotkeyField& hkNextDevice() { return Controls().hkNextDevice; }
     TDonateButton& cxImage1() { return Controls().cxImage1; }
     TButton& btnAbout() { return Controls().btnAbout; }
     TLinkLabel& RzURLLabel1() { return Controls().RzURLLabel1; }
@@ -153,8 +172,19 @@ private:
     // (announced when AAnnounce). At start too, where the name is always announced.
     void Settle(bool ADefaultChanged, bool AAnnounce);
     void SaveKeptDevice();
+    // The balloon of a key another program holds; with HotkeyRefused the box is unchecked too.
+    void ShowHotkeyTaken(const TKeyChord& AChord);
+    void HotkeyRefused(const TKeyChord& AChord);
+    // The stored key was refused at start: tried again later (KHotkeyRetryTimer), then given up.
+    void HotkeyStartRetry();
+    void HotkeyRetryDue();
+    // Waking from sleep, unlocking or reconnecting: one fresh look when the messages have settled,
+    // and the hotkey registered afresh.
+    void SystemReturned();
+    void AnswerSystemReturned();
     // The keeper's answers: each shows one balloon and never a box.
-    void SwitchBack(const std::wstring& AOtherName);
+    // ADefaultName: the multimedia default's; ATakenBy: the device that took a role away.
+    void SwitchBack(const std::wstring& ADefaultName, const std::wstring& ATakenBy);
     void StopKeeping(const std::wstring& ACurrentName);
     // The default's name and the icon's hint, without a balloon.
     void NoteDefaultQuietly(const std::wstring& AName);
@@ -174,8 +204,12 @@ private:
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
     TOptions FOptions;
-    // What the notifications of the burst under way said.
+    TNextDeviceHotkey FHotkey;
+    THotkeyStartRetries FHotkeyRetries;
+    // What the notifications of the burst under way said, and whether the system came back.
     bool FBurstChangedDefault = false;
+    bool FSystemReturned = false;
+    bool FSessionNotifications = false;
     bool FComInitialized = false;
     bool FStartupBegun = false;
     std::unique_ptr<TMainFormControls> FControls;

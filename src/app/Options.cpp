@@ -25,6 +25,16 @@ TOptions Options::Load(const std::wstring& AKey) {
     ReadOrKeep([&] { options.DisallowChangesByOthers = store.ReadBool(KDisallowChangesByOthers, false); });
     ReadOrKeep([&] { options.KeptDeviceId = store.ReadString(KKeptDeviceId, L""); });
     ReadOrKeep([&] { options.KeptDeviceName = store.ReadString(KKeptDeviceName, L""); });
+    ReadOrKeep([&] { options.SetCommunicationsDevice = store.ReadBool(KSetCommunicationsDevice, false); });
+    ReadOrKeep([&] { options.NextDeviceHotkey = store.ReadBool(KNextDeviceHotkey, false); });
+    ReadOrKeep([&] {
+        // A stored key no system would take (no Ctrl, Alt or Win; a modifier alone) reads as the
+        // default one.
+        const TKeyChord stored = TKeyChord::Unpacked(static_cast<DWORD>(
+            store.ReadInteger(KNextDeviceHotkeyKey, static_cast<int32_t>(options.NextDeviceHotkeyKey.Packed()))));
+        if (stored.Usable())
+            options.NextDeviceHotkeyKey = stored;
+    });
     return options;
 }
 
@@ -37,4 +47,9 @@ void Options::SaveKeptDevice(const std::wstring& AKey, const std::wstring& AId, 
     TP1Registry store(HKEY_CURRENT_USER, AKey, lrsAuto);
     store.WriteString(KKeptDeviceId, AId);
     store.WriteString(KKeptDeviceName, AName);
+}
+
+void Options::SaveHotkey(const std::wstring& AKey, const TKeyChord& AChord) {
+    TP1Registry store(HKEY_CURRENT_USER, AKey, lrsAuto);
+    store.WriteInteger(KNextDeviceHotkeyKey, static_cast<int32_t>(AChord.Packed()));
 }

@@ -1,29 +1,42 @@
 #pragma once
 
-// The two options of the Settings group and the kept device, in the settings store under the
+// The options of the Settings group and the kept device, in the settings store under the
 // program's key (TAppSettings::OptionsKey below HKEY_CURRENT_USER):
 //   RegisterForNotifications  REG_DWORD 0/1   "Register for notifications"
 //   DisallowChangesByOthers   REG_DWORD 0/1   "Disallow changes by others"
 //   KeptDeviceId              REG_SZ          endpoint id of the last device chosen in the program
 //   KeptDeviceName            REG_SZ          its friendly name
+//   SetCommunicationsDevice   REG_DWORD 0/1   "Also set the communications device"
+//   NextDeviceHotkey          REG_DWORD 0/1   "Next device hotkey"
+//   NextDeviceHotkeyKey       REG_DWORD       its key: MOD_ flags in the high word, the virtual key
+//                                             in the low word (TKeyChord::Packed)
 // Nothing is written until the user changes an option.
+#include "app/NextDeviceHotkey.h"
+
 #include <string>
 
 struct TOptions {
     bool RegisterForNotifications = false;
     bool DisallowChangesByOthers = false;
     std::wstring KeptDeviceId, KeptDeviceName;
+    bool SetCommunicationsDevice = false;
+    bool NextDeviceHotkey = false;
+    TKeyChord NextDeviceHotkeyKey = TNextDeviceHotkey::KDefaultChord;
 };
 
 namespace Options {
 
 constexpr wchar_t KRegisterForNotifications[] = L"RegisterForNotifications";
 constexpr wchar_t KDisallowChangesByOthers[] = L"DisallowChangesByOthers";
+constexpr wchar_t KSetCommunicationsDevice[] = L"SetCommunicationsDevice";
+constexpr wchar_t KNextDeviceHotkey[] = L"NextDeviceHotkey";
+constexpr wchar_t KNextDeviceHotkeyKey[] = L"NextDeviceHotkeyKey";
 
 // What is stored; a missing key, value or one of another type reads as the default.
 TOptions Load(const std::wstring& AKey);
 // Raise ERegistryException when the key refuses the write.
 void SaveFlag(const std::wstring& AKey, const wchar_t* AName, bool AValue);
 void SaveKeptDevice(const std::wstring& AKey, const std::wstring& AId, const std::wstring& AName);
+void SaveHotkey(const std::wstring& AKey, const TKeyChord& AChord);
 
 } // namespace Options

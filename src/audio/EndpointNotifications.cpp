@@ -10,7 +10,7 @@ void TEndpointNotificationClient::Post(UINT AMessage, std::atomic<bool>& APendin
 }
 
 bool TEndpointNotificationClient::NewDefault(ERole ARole, LPCWSTR ADeviceId) {
-    const size_t role = ARole == eConsole ? 0 : 1;
+    const auto role = static_cast<size_t>(ARole);
     const std::wstring id = ADeviceId ? ADeviceId : L"";
     const std::lock_guard lock(FLastLock);
     if (FLastKnown[role] && FLastDefault[role] == id)
@@ -22,7 +22,9 @@ bool TEndpointNotificationClient::NewDefault(ERole ARole, LPCWSTR ADeviceId) {
 
 HRESULT STDMETHODCALLTYPE TEndpointNotificationClient::OnDefaultDeviceChanged(EDataFlow AFlow, ERole ARole,
                                                                               LPCWSTR ADeviceId) {
-    if (AFlow == eRender && (ARole == eConsole || ARole == eMultimedia) && NewDefault(ARole, ADeviceId))
+    const bool ours =
+        ARole == eConsole || ARole == eMultimedia || (ARole == eCommunications && FCommunications.load());
+    if (AFlow == eRender && ours && NewDefault(ARole, ADeviceId))
         Post(KDefaultDeviceChangedMessage, FDefaultPending);
     return S_OK;
 }

@@ -14,16 +14,20 @@
 #include <string>
 
 // Posted to the window, each at most once until the window takes it: a change of the console or
-// multimedia default playback endpoint, and an endpoint added, removed or changing state.
+// multimedia default playback endpoint (and of the communications one, when asked for), and an
+// endpoint added, removed or changing state.
 constexpr UINT KDefaultDeviceChangedMessage = WM_APP + 41;
 constexpr UINT KDevicesChangedMessage = WM_APP + 42;
 
 class TEndpointNotificationClient final : public TComObject<IMMNotificationClient> {
 public:
     // Reports changes of the console and multimedia playback defaults, the roles the program
-    // sets; communications and capture are not its business. A notification that names the
-    // device the role already had (the system repeats itself) is no change.
+    // always sets; communications only while the program sets it too (SetCommunications), and
+    // capture not at all. A notification that names the device the role already had (the system
+    // repeats itself) is no change.
     explicit TEndpointNotificationClient(HWND AWindow) noexcept : FWindow(AWindow) {}
+
+    void SetCommunications(bool AOn) noexcept { FCommunications.store(AOn); }
 
     // No message after this: a callback still under way, or one that comes late, does nothing.
     void Detach() noexcept { FWindow.store(nullptr); }
@@ -46,9 +50,10 @@ private:
 
     std::atomic<HWND> FWindow;
     std::mutex FLastLock;         // the system may call from more than one thread
-    std::wstring FLastDefault[2]; // by role: console, multimedia
-    bool FLastKnown[2] = {false, false};
+    std::wstring FLastDefault[ERole_enum_count]; // by role
+    bool FLastKnown[ERole_enum_count] = {};
     std::atomic<bool> FDefaultPending{false}, FDevicesPending{false};
+    std::atomic<bool> FCommunications{false};
 };
 
 // One client registered with a device enumerator of its own for as long as the object lives;

@@ -126,7 +126,13 @@ public:
         return FStandard->get_accChild(AChild, AObject);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT AChild, BSTR* AValue) override {
-        return FStandard->get_accValue(AChild, AValue);
+        TAccessibleFacts facts;
+        if (!IsSelf(AChild) || !Facts(facts) || facts.Value.empty())
+            return FStandard->get_accValue(AChild, AValue);
+        if (!AValue)
+            return E_POINTER;
+        *AValue = SysAllocString(facts.Value.c_str());
+        return *AValue ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT AChild, BSTR* AText) override {
         return FStandard->get_accDescription(AChild, AText);

@@ -11,6 +11,7 @@ struct TAccessibleFacts {
     long Role = ROLE_SYSTEM_CLIENT;
     std::wstring Name;
     long State = 0; // STATE_SYSTEM_* beyond those the window itself shows (focus, visibility)
+    std::wstring Value; // what a field holds; empty leaves the value to the system
 };
 
 // The answer to WM_GETOBJECT for the window's client object: the system's standard object for

@@ -109,7 +109,9 @@ TEST_F(MainFormTest, TabReachesEveryControlInReadingOrder) {
         expected.push_back(button);
     for (HWND control :
          {form.cbStartWithWindows().Handle(), form.RzCheckBox1().Handle(), form.RzCheckBox2().Handle(),
-          form.cxImage1().Handle(), form.btnAbout().Handle(), form.RzURLLabel1().Handle()})
+          form.cbSetCommunicationsDevice().Handle(), form.cbNextDeviceHotkey().Handle(),
+          form.hkNextDevice().Handle(), form.cxImage1().Handle(), form.btnAbout().Handle(),
+          form.RzURLLabel1().Handle()})
         expected.push_back(control);
     SetFocus(expected.front());
     std::vector<HWND> visited{GetFocus()};

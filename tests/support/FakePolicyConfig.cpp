@@ -26,9 +26,10 @@ public:
         FSystem.LastDeviceId = ADeviceId ? ADeviceId : L"";
         FSystem.LastRole = ARole;
         FSystem.Roles.push_back(ARole);
-        const HRESULT result = FSystem.SwitchResult != S_OK || ARole != eMultimedia
-                                   ? FSystem.SwitchResult
-                                   : FSystem.MultimediaResult;
+        const HRESULT result = FSystem.SwitchResult != S_OK ? FSystem.SwitchResult
+                               : ARole == eMultimedia     ? FSystem.MultimediaResult
+                               : ARole == eCommunications ? FSystem.CommunicationsResult
+                                                          : S_OK;
         if (FSystem.OnSwitch && result == S_OK)
             FSystem.OnSwitch(FSystem.LastDeviceId, ARole);
         return result;

@@ -13,6 +13,7 @@ struct TFakePolicySystem {
     bool CreateGivesNull = false; // creation answers S_OK but hands out no object
     HRESULT SwitchResult = S_OK;  // MakeDefaultEndpoint, every role
     HRESULT MultimediaResult = S_OK; // MakeDefaultEndpoint for the multimedia role, when the above is S_OK
+    HRESULT CommunicationsResult = S_OK; // the same for the communications role
     int Creations = 0;
     int Switches = 0; // switches asked for: every switch starts with the console role
     int Calls = 0;    // MakeDefaultEndpoint calls, every role

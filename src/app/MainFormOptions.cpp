@@ -1,0 +1,186 @@
+// The main window's options and the system's own events: the Settings group's boxes and the
+// hotkey field, what they store and what they set going.
+#include "app/MainForm.h"
+
+#include "app/MainFormTiming.h"
+#include "lib/Lib.h"
+#include "ui/ExceptionHook.h"
+#include "ui/MessageDialog.h"
+
+using namespace MainFormTiming;
+
+void TMainForm::InitStartWithWindows() {
+    // Checking the box runs its click handler, which writes the entry again with the path of the
+    // program now running. An error is shown and the window's creation goes on.
+    try {
+        cbStartWithWindows().SetChecked(TLib::WillStartWithWindows(FSettings.Title));
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+    }
+}
+
+void TMainForm::cbStartWithWindowsClick() {
+    if (cbStartWithWindows().Checked())
+        TLib::StartWithWindows(FSettings.Title);
+    else
+        TLib::DontStartWithWindows(FSettings.Title);
+}
+
+// ---- the options -------------------------------------------------------------------------
+
+void TMainForm::InitOptions() {
+    FOptions = Options::Load(FSettings.OptionsKey);
+    TDefaultKeeper& keeper = FDefault.Keeper();
+    if (!FOptions.KeptDeviceId.empty())
+        keeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
+    keeper.SetKeeping(FOptions.DisallowChangesByOthers);
+    // The boxes show what is stored; their handlers see nothing to save.
+    RzCheckBox1().SetChecked(FOptions.RegisterForNotifications);
+    RzCheckBox2().SetChecked(FOptions.DisallowChangesByOthers);
+    FDefault.SetCommunications(FOptions.SetCommunicationsDevice);
+    cbSetCommunicationsDevice().SetChecked(FOptions.SetCommunicationsDevice);
+    hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
+    cbNextDeviceHotkey().SetChecked(FOptions.NextDeviceHotkey);
+    UpdateWatch();
+    // Another program may hold the key only while Windows starts: tried again before giving up.
+    if (FOptions.NextDeviceHotkey && !FHotkey.Register(FOptions.NextDeviceHotkeyKey))
+        HotkeyStartRetry();
+}
+
+bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {
+    if (ABox.Checked() == AStored)
+        return false; // put back, or shown as stored: nothing changed
+    try {
+        Options::SaveFlag(FSettings.OptionsKey, AValueName, ABox.Checked());
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+        ABox.SetChecked(AStored);
+        return false;
+    }
+    AStored = ABox.Checked();
+    return true;
+}
+
+void TMainForm::RzCheckBox1Click() {
+    if (SaveOptionBox(RzCheckBox1(), FOptions.RegisterForNotifications, Options::KRegisterForNotifications))
+        UpdateWatch();
+}
+
+void TMainForm::RzCheckBox2Click() {
+    if (!SaveOptionBox(RzCheckBox2(), FOptions.DisallowChangesByOthers, Options::KDisallowChangesByOthers))
+        return;
+    TDefaultKeeper& keeper = FDefault.Keeper();
+    keeper.SetKeeping(FOptions.DisallowChangesByOthers);
+    if (keeper.Keeping() && !keeper.HasKeptDevice()) {
+        // Checked before any choice: the current default is the one kept.
+        const TDefaultDevice::TLook look = FDefault.Look();
+        if (!look.Id.empty()) {
+            keeper.Keep(look.Id, look.Name);
+            SaveKeptDevice();
+        }
+    }
+    UpdateWatch();
+}
+
+void TMainForm::SaveKeptDevice() {
+    // A failed save costs only the next start's memory of the device.
+    try {
+        Options::SaveKeptDevice(FSettings.OptionsKey, FDefault.Keeper().KeptId(),
+                                FDefault.Keeper().KeptName());
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+    }
+}
+
+void TMainForm::UpdateWatch() {
+    FDefault.SetWatching(FOptions.RegisterForNotifications || FOptions.DisallowChangesByOthers, Handle());
+}
+
+void TMainForm::cbSetCommunicationsDeviceClick() {
+    if (SaveOptionBox(cbSetCommunicationsDevice(), FOptions.SetCommunicationsDevice,
+                      Options::KSetCommunicationsDevice))
+        FDefault.SetCommunications(FOptions.SetCommunicationsDevice);
+}
+
+// ---- the next device hotkey ---------------------------------------------------------------
+
+void TMainForm::cbNextDeviceHotkeyClick() {
+    if (!SaveOptionBox(cbNextDeviceHotkey(), FOptions.NextDeviceHotkey, Options::KNextDeviceHotkey))
+        return;
+    KillTimer(Handle(), KHotkeyRetryTimer);
+    if (!FOptions.NextDeviceHotkey) {
+        FHotkey.Unregister();
+        return;
+    }
+    if (!FHotkey.Register(hkNextDevice().Chord()))
+        HotkeyRefused(hkNextDevice().Chord());
+}
+
+void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
+    if (FOptions.NextDeviceHotkey && !FHotkey.Register(AChord)) {
+        // The key registered before stays, and the field shows it again.
+        hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
+        ShowHotkeyTaken(AChord);
+        return;
+    }
+    try {
+        Options::SaveHotkey(FSettings.OptionsKey, AChord);
+    } catch (...) {
+        ReportHandlerException(std::current_exception());
+    }
+    FOptions.NextDeviceHotkeyKey = AChord;
+}
+
+void TMainForm::ShowHotkeyTaken(const TKeyChord& AChord) {
+    RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                               AChord.Text() + L" is already used by another program. Choose another key.",
+                               TBalloonIcon::biError, KBalloonSeconds);
+}
+
+void TMainForm::HotkeyRefused(const TKeyChord& AChord) {
+    ShowHotkeyTaken(AChord);
+    cbNextDeviceHotkey().SetChecked(false); // saved by its handler
+}
+
+void TMainForm::HotkeyStartRetry() {
+    const THotkeyStartRetries::TDelay delay = FHotkeyRetries.Refused();
+    if (delay.count() > 0)
+        SetTimer(Handle(), KHotkeyRetryTimer, static_cast<UINT>(delay.count()), nullptr);
+    else
+        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+}
+
+void TMainForm::HotkeyRetryDue() {
+    KillTimer(Handle(), KHotkeyRetryTimer);
+    if (FOptions.NextDeviceHotkey && !FHotkey.Register(FOptions.NextDeviceHotkeyKey))
+        HotkeyStartRetry();
+}
+
+void TMainForm::NextDeviceHotkeyPressed() {
+    // Never a second box over an open one, nor a switch under the open menu.
+    if (!StartupFinished() || OpenMessageDialog() || RzTrayIcon.MenuOpen())
+        return;
+    const TDefaultDevice::TLook look = FDefault.Look();
+    const int next = TNextDeviceHotkey::NextIndex(DeviceList(), look.Id);
+    if (next < 0)
+        return;
+    // Kept alive through the switch, which refreshes the list.
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(DeviceList().Objects(next));
+    SwitchDefaultDevice(*holder);
+}
+
+// ---- the system's own events --------------------------------------------------------------
+
+void TMainForm::SystemReturned() {
+    // Resume and unlock can come as several messages: answered once, as a burst is.
+    FSystemReturned = true;
+    SetTimer(Handle(), KSettleTimer, KSettlePauseMs, nullptr);
+}
+
+void TMainForm::AnswerSystemReturned() {
+    FSystemReturned = false;
+    // The system may have dropped the key while it slept.
+    if (FOptions.NextDeviceHotkey && !FHotkey.Renew())
+        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+}
+

@@ -1,0 +1,110 @@
+#include "ui/KeyChord.h"
+
+namespace {
+
+constexpr UINT KAllModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN;
+
+// Names of keys that have no letter of their own, as the system's hotkey field writes them.
+const wchar_t* FixedKeyName(UINT AKey) {
+    switch (AKey) {
+    case VK_SPACE: return L"Space";
+    case VK_PRIOR: return L"Page Up";
+    case VK_NEXT: return L"Page Down";
+    case VK_END: return L"End";
+    case VK_HOME: return L"Home";
+    case VK_LEFT: return L"Left";
+    case VK_UP: return L"Up";
+    case VK_RIGHT: return L"Right";
+    case VK_DOWN: return L"Down";
+    case VK_INSERT: return L"Insert";
+    case VK_DELETE: return L"Delete";
+    case VK_BACK: return L"Backspace";
+    case VK_RETURN: return L"Enter";
+    case VK_ESCAPE: return L"Esc";
+    case VK_TAB: return L"Tab";
+    case VK_PAUSE: return L"Pause";
+    case VK_SNAPSHOT: return L"Print Screen";
+    case VK_SCROLL: return L"Scroll Lock";
+    case VK_MULTIPLY: return L"Num *";
+    case VK_ADD: return L"Num +";
+    case VK_SUBTRACT: return L"Num -";
+    case VK_DECIMAL: return L"Num Del";
+    case VK_DIVIDE: return L"Num /";
+    case VK_VOLUME_MUTE: return L"Mute";
+    case VK_VOLUME_DOWN: return L"Volume Down";
+    case VK_VOLUME_UP: return L"Volume Up";
+    case VK_MEDIA_NEXT_TRACK: return L"Next Track";
+    case VK_MEDIA_PREV_TRACK: return L"Previous Track";
+    case VK_MEDIA_PLAY_PAUSE: return L"Play/Pause";
+    default: return nullptr;
+    }
+}
+
+std::wstring KeyName(UINT AKey) {
+    if (AKey >= VK_F1 && AKey <= VK_F24)
+        return L"F" + std::to_wstring(AKey - VK_F1 + 1);
+    if ((AKey >= '0' && AKey <= '9') || (AKey >= 'A' && AKey <= 'Z'))
+        return std::wstring(1, static_cast<wchar_t>(AKey));
+    if (AKey >= VK_NUMPAD0 && AKey <= VK_NUMPAD9)
+        return L"Num " + std::to_wstring(AKey - VK_NUMPAD0);
+    if (const wchar_t* fixed = FixedKeyName(AKey))
+        return fixed;
+    // Punctuation follows the keyboard layout: the layout names it.
+    if (const UINT scan = MapVirtualKeyW(AKey, MAPVK_VK_TO_VSC)) {
+        wchar_t name[64] = {};
+        if (GetKeyNameTextW(static_cast<LONG>(scan << 16), name, 64) > 0)
+            return name;
+    }
+    wchar_t code[16] = {};
+    swprintf(code, 16, L"Key %02X", AKey & 0xFF);
+    return code;
+}
+
+} // namespace
+
+bool IsModifierKey(UINT AKey) noexcept {
+    switch (AKey) {
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LWIN:
+    case VK_RWIN: return true;
+    default: return false;
+    }
+}
+
+UINT ModifiersDown() noexcept {
+    const auto down = [](int AKey) { return (GetKeyState(AKey) & 0x8000) != 0; };
+    return (down(VK_CONTROL) ? MOD_CONTROL : 0) | (down(VK_MENU) ? MOD_ALT : 0) |
+           (down(VK_SHIFT) ? MOD_SHIFT : 0) | (down(VK_LWIN) || down(VK_RWIN) ? MOD_WIN : 0);
+}
+
+bool TKeyChord::Usable() const noexcept {
+    return Key != 0 && Key <= 0xFE && !IsModifierKey(Key) && (Modifiers & ~KAllModifiers) == 0 &&
+           (Modifiers & (MOD_CONTROL | MOD_ALT | MOD_WIN)) != 0;
+}
+
+std::wstring TKeyChord::Text() const {
+    std::wstring text;
+    const auto add = [&](const wchar_t* APart) {
+        text += APart;
+        text += L" + ";
+    };
+    if (Modifiers & MOD_WIN)
+        add(L"Win");
+    if (Modifiers & MOD_CONTROL)
+        add(L"Ctrl");
+    if (Modifiers & MOD_SHIFT)
+        add(L"Shift");
+    if (Modifiers & MOD_ALT)
+        add(L"Alt");
+    if (Key == 0) // modifiers held, the key still to come
+        return text;
+    return text + KeyName(Key);
+}

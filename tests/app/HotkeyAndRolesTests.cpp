@@ -1,0 +1,495 @@
+// "Also set the communications device", "Next device hotkey" and the system's own events (waking
+// from sleep, unlocking the session) over the fake audio system. The hotkey is pressed for real:
+// another program of the prefix sends the chord through the system's input queue, and Wine's
+// server turns it into WM_HOTKEY for the window that registered it.
+#include "AppFixture.h"
+
+#include "app/NextDeviceHotkey.h"
+#include "app/SwitchRoles.h"
+#include "audio/DeviceHolder.h"
+#include "support/HostPath.h"
+
+#include <gtest/gtest.h>
+#include <oleacc.h>
+#include <wrl/client.h>
+#include <wtsapi32.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A holder as the enumeration makes one: the id in memory of the system's allocator.
+std::shared_ptr<TDeviceHolder> Holder(const std::wstring& AName, const std::wstring& AId) {
+    auto* id = static_cast<wchar_t*>(CoTaskMemAlloc((AId.size() + 1) * sizeof(wchar_t)));
+    wcscpy_s(id, AId.size() + 1, AId.c_str());
+    return std::make_shared<TDeviceHolder>(AName, TCoTaskMemString(id));
+}
+
+constexpr TKeyChord KCtrlAltF11{MOD_CONTROL | MOD_ALT, VK_F11};
+constexpr TKeyChord KCtrlAltF9{MOD_CONTROL | MOD_ALT, VK_F9};
+
+// ---- the decisions, without a window ---------------------------------------------------------
+
+TEST(KeyChordTest, ReadsAsTheSystemsHotkeyFieldWritesItAndIsStoredInOneNumber) {
+    const struct {
+        TKeyChord Chord;
+        const wchar_t* Text;
+        bool Usable;
+    } rows[] = {
+        {KCtrlAltF11, L"Ctrl + Alt + F11", true},
+        {{MOD_CONTROL | MOD_SHIFT, 'M'}, L"Ctrl + Shift + M", true},
+        {{MOD_WIN, VK_NEXT}, L"Win + Page Down", true},
+        {{MOD_ALT, VK_NUMPAD3}, L"Alt + Num 3", true},
+        {{MOD_SHIFT, 'A'}, L"Shift + A", false},     // would take a letter from every program
+        {{0, VK_F11}, L"F11", false},                // no modifier at all
+        {{MOD_CONTROL, VK_MENU}, L"Ctrl + Alt", false}, // a modifier is no key
+        {{MOD_CONTROL | MOD_ALT, 0}, L"Ctrl + Alt + ", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.Chord.Text(), row.Text);
+        EXPECT_EQ(row.Chord.Usable(), row.Usable) << testing::PrintToString(row.Text);
+        EXPECT_EQ(TKeyChord::Unpacked(row.Chord.Packed()), row.Chord);
+    }
+    EXPECT_EQ(KCtrlAltF11.Packed(), 0x0003007Au) << "MOD_ flags high, the virtual key low";
+}
+
+TEST(NextDeviceTest, TheNextIsTheOneAfterTheDefaultAndTheFirstAfterTheLast) {
+    TStringList devices;
+    for (const wchar_t* name : {L"Speakers", L"USB Headset", L"HDMI Output"})
+        devices.Add(name, Holder(name, std::wstring(L"{") + name + L"}"));
+    const struct {
+        const wchar_t* Default;
+        int Next;
+    } rows[] = {{L"{Speakers}", 1}, {L"{usb headset}", 2}, {L"{HDMI Output}", 0}, {L"{gone}", 0}, {L"", 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(TNextDeviceHotkey::NextIndex(devices, row.Default), row.Next) << testing::PrintToString(row.Default);
+
+    TStringList one;
+    one.Add(L"Speakers", Holder(L"Speakers", L"{Speakers}"));
+    EXPECT_EQ(TNextDeviceHotkey::NextIndex(one, L"{Speakers}"), -1);
+    EXPECT_EQ(TNextDeviceHotkey::NextIndex(TStringList{}, L""), -1);
+}
+
+TEST(HotkeyStartRetriesTest, TriesTwiceMoreThenGivesUp) {
+    THotkeyStartRetries retries(30s, 60s);
+    EXPECT_EQ(retries.Refused(), 30s);
+    EXPECT_EQ(retries.Refused(), 60s);
+    EXPECT_EQ(retries.Refused(), 0s);
+    EXPECT_EQ(retries.Tries(), 2);
+}
+
+TEST(SwitchRolesTest, TheRolesASwitchSetsAreKeptTogether) {
+    TSwitchRoles roles;
+    EXPECT_EQ(roles.Roles(), (std::vector<ERole>{eConsole, eMultimedia}));
+    roles.Communications = true;
+    EXPECT_EQ(roles.Roles(), (std::vector<ERole>{eConsole, eMultimedia, eCommunications}));
+
+    const std::wstring kept = L"{kept}", other = L"{other}", none;
+    const struct {
+        bool Communications;
+        const std::wstring &Multimedia, &Console, &CommunicationsId, &Away;
+        const char* Case;
+    } rows[] = {
+        {true, other, kept, kept, other, "multimedia taken"},
+        {true, kept, other, kept, other, "console taken"},
+        {true, kept, kept, other, other, "communications taken"},
+        {false, kept, kept, other, kept, "communications is not the program's business"},
+        {true, kept, none, none, kept, "roles not read count as kept"},
+    };
+    for (const auto& row : rows) {
+        TSwitchRoles each{row.Communications};
+        EXPECT_EQ(each.AwayFromKept(row.Multimedia, row.Console, row.CommunicationsId, kept), row.Away) << row.Case;
+    }
+}
+
+// ---- another program of the prefix --------------------------------------------------------
+
+// A program started with a command line and ended (if still running) when the object goes.
+class TChildProcess {
+public:
+    explicit TChildProcess(std::wstring ACommandLine) {
+        STARTUPINFOW startup{sizeof startup};
+        FStarted = CreateProcessW(nullptr, ACommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &FInfo) != FALSE;
+    }
+    TChildProcess(const TChildProcess&) = delete;
+    TChildProcess& operator=(const TChildProcess&) = delete;
+    ~TChildProcess() {
+        if (!FStarted)
+            return;
+        if (WaitForSingleObject(FInfo.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(FInfo.hProcess, 9);
+        CloseHandle(FInfo.hThread);
+        CloseHandle(FInfo.hProcess);
+    }
+    bool Started() const noexcept { return FStarted; }
+    // Its exit status once it ended within AMilliseconds, or -1.
+    long Ended(DWORD AMilliseconds) const {
+        DWORD code = 0;
+        if (!FStarted || WaitForSingleObject(FInfo.hProcess, AMilliseconds) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(FInfo.hProcess, &code))
+            return -1;
+        return static_cast<long>(code);
+    }
+
+private:
+    PROCESS_INFORMATION FInfo{};
+    bool FStarted = false;
+};
+
+std::wstring ChordArguments(const TKeyChord& AChord) {
+    return std::to_wstring(AChord.Modifiers) + L" " + std::to_wstring(AChord.Key);
+}
+
+// The chord as a keyboard presses it.
+void PressChord(const TKeyChord& AChord) {
+    TChildProcess keyboard(L"\"" + HostPath(KEY_CHORD_PROGRAM) + L"\" press " + ChordArguments(AChord));
+    ASSERT_EQ(keyboard.Ended(10000), 0) << "the chord was not sent";
+}
+
+// Another application that holds the chord as its own hotkey for AMilliseconds.
+class THeldChord {
+public:
+    THeldChord(const TKeyChord& AChord, DWORD AMilliseconds)
+        : FHeld(CreateEventW(nullptr, TRUE, FALSE, KEventName)),
+          FHolder(L"\"" + HostPath(KEY_CHORD_PROGRAM) + L"\" hold " + ChordArguments(AChord) + L" " + KEventName +
+                  L" " + std::to_wstring(AMilliseconds)) {
+        EXPECT_EQ(WaitForSingleObject(FHeld.get(), 10000), WAIT_OBJECT_0) << "the other program holds no chord";
+    }
+    long Ended(DWORD AMilliseconds) const { return FHolder.Ended(AMilliseconds); }
+
+private:
+    static constexpr wchar_t KEventName[] = L"TonelatchTestsChordHeld";
+    TUniqueHandle FHeld;
+    TChildProcess FHolder;
+};
+
+// ---- the window -----------------------------------------------------------------------------
+
+class HotkeyAndRolesTest : public MainFormTest {
+protected:
+    HotkeyAndRolesTest() {
+        // A start-up retry comes within the test's patience.
+        Settings.HotkeyFirstRetryMs = 300;
+        Settings.HotkeySecondRetryMs = 300;
+    }
+    std::wstring DefaultName() const {
+        return Audio.Endpoints[static_cast<size_t>(Audio.DefaultFor(eMultimedia))].Name;
+    }
+    // A press, and the window's answer to the WM_HOTKEY it brings.
+    void Press(const TKeyChord& AChord, int AExpectedSwitches) {
+        PressChord(AChord);
+        EXPECT_TRUE(RunMessagesUntil([&] { return Policy.Switches >= AExpectedSwitches; }, 3000))
+            << "switches " << Policy.Switches << " of " << AExpectedSwitches;
+        RunMessagesFor(100); // and no more than that
+        EXPECT_EQ(Policy.Switches, AExpectedSwitches);
+    }
+    // A chord typed into the focused hotkey field: the modifiers held, then the key. The focus
+    // leaves the field afterwards (under Wine a chord pressed while the program has the focus
+    // reaches the focused window, not the hotkey).
+    void EnterChord(const TKeyChord& AChord) {
+        THotkeyField& field = Form().hkNextDevice();
+        SetFocus(field.Handle());
+        BYTE saved[256] = {}, keys[256] = {};
+        GetKeyboardState(saved);
+        if (AChord.Modifiers & MOD_CONTROL)
+            keys[VK_CONTROL] = 0x80;
+        if (AChord.Modifiers & MOD_ALT)
+            keys[VK_MENU] = 0x80;
+        if (AChord.Modifiers & MOD_SHIFT)
+            keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageW(field.Handle(), AChord.Modifiers & MOD_ALT ? WM_SYSKEYDOWN : WM_KEYDOWN, AChord.Key, 0);
+        RunQueuedMessages();
+        SetKeyboardState(saved);
+        SetFocus(nullptr);
+    }
+    void Store(const wchar_t* AName, DWORD AValue) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), AName, REG_DWORD, &AValue, sizeof AValue);
+    }
+    // Another program makes AIndex the default of one role, and the system tells the clients.
+    void RoleBecomes(ERole ARole, int AIndex) {
+        Audio.SetDefault(ARole, AIndex);
+        const std::wstring id = Audio.Endpoints[static_cast<size_t>(AIndex)].Id;
+        for (const auto& client : std::vector(Audio.Clients))
+            client->OnDefaultDeviceChanged(eRender, ARole, id.c_str());
+        RunMessagesFor(400);
+    }
+    int Balloons() { return Form().RzTrayIcon.BalloonCount(); }
+};
+
+TEST_F(HotkeyAndRolesTest, TheNewRowsSitUnderTheOptionsAndEverythingBelowMovesDownAsMuch) {
+    TMainForm& form = Create();
+    const auto top = [](const TControl& AControl) { return AControl.Bounds96().top; };
+    EXPECT_EQ(top(form.RzCheckBox2()) - top(form.RzCheckBox1()), 21);
+    EXPECT_EQ(top(form.cbSetCommunicationsDevice()) - top(form.RzCheckBox2()), 21);
+    EXPECT_EQ(top(form.cbNextDeviceHotkey()) - top(form.cbSetCommunicationsDevice()), 21);
+    const RECT box = form.cbNextDeviceHotkey().Bounds96(), field = form.hkNextDevice().Bounds96();
+    EXPECT_GT(field.left, box.right) << "the field beside its box";
+    EXPECT_LT(field.top, box.bottom);
+    EXPECT_GT(field.bottom, box.top) << "on the same row";
+    EXPECT_EQ(form.cbSetCommunicationsDevice().Text(), L"Also set the communications device");
+    EXPECT_EQ(form.cbNextDeviceHotkey().Text(), L"Next device hotkey");
+    EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF11);
+    EXPECT_FALSE(form.cbSetCommunicationsDevice().Checked());
+    EXPECT_FALSE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(form.cbSetCommunicationsDevice().Hint(),
+              L"When checked, a device chosen in Tonelatch also becomes the default communications device, "
+              L"which call and chat programs use.");
+    EXPECT_EQ(form.cbNextDeviceHotkey().Hint(),
+              L"When checked, pressing the hotkey anywhere in Windows makes the next playback device the default.");
+    // 42 design pixels more for the two rows: the picture, the button and the link moved by as much.
+    EXPECT_EQ(form.btnAbout().Bounds96().top, 203);
+    EXPECT_EQ(form.RzURLLabel1().Bounds96().top, 421);
+    EXPECT_EQ(form.gboxSettings().Bounds96().bottom - form.gboxSettings().Bounds96().top, 252);
+    EXPECT_EQ(form.ClientSize96().cx, 301) << "the width stays";
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), -1) << "nothing written before a change";
+}
+
+TEST_F(HotkeyAndRolesTest, TheFieldAnswersAScreenReaderAsTheSystemsHotkeyField) {
+    TMainForm& form = Create();
+    form.RzTrayIconLButtonDown();
+    Microsoft::WRL::ComPtr<IAccessible> field;
+    ASSERT_EQ(AccessibleObjectFromWindow(form.hkNextDevice().Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(field.GetAddressOf())),
+              S_OK);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role{};
+    ASSERT_EQ(field->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_HOTKEYFIELD);
+    BSTR name = nullptr, value = nullptr;
+    ASSERT_EQ(field->get_accName(self, &name), S_OK);
+    EXPECT_STREQ(name, L"Next device hotkey");
+    ASSERT_EQ(field->get_accValue(self, &value), S_OK);
+    EXPECT_STREQ(value, L"Ctrl + Alt + F11");
+    SysFreeString(name);
+    SysFreeString(value);
+
+    EnterChord(KCtrlAltF9);
+    ASSERT_EQ(field->get_accValue(self, &value), S_OK);
+    EXPECT_STREQ(value, L"Ctrl + Alt + F9") << "the value follows the key typed";
+    SysFreeString(value);
+    SetFocus(form.hkNextDevice().Handle());
+    VARIANT state{};
+    ASSERT_EQ(field->get_accState(self, &state), S_OK);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSED);
+}
+
+TEST_F(HotkeyAndRolesTest, EveryRoleIsSetWithTheCommunicationsBoxAndTwoWithout) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ChooseInMenu(form, L"USB Headset");
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia}));
+    EXPECT_EQ(Audio.DefaultFor(eCommunications), 0) << "communications stays where the user set it";
+
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    EXPECT_EQ(OptionsKey.Flag(L"SetCommunicationsDevice"), 1);
+    Policy.Roles.clear();
+    ChooseInMenu(form, L"HDMI Output");
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
+    EXPECT_EQ(Audio.DefaultFor(eCommunications), 2);
+
+    // A refusal of the third role is one failure, told once.
+    Policy.Roles.clear();
+    const int balloons = Balloons();
+    Policy.CommunicationsResult = E_FAIL;
+    ChooseInMenu(form, L"Speakers");
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
+    EXPECT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+}
+
+TEST_F(HotkeyAndRolesTest, ACommunicationsChangeIsSwitchedBackOnlyWhenThatRoleIsSet) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.RzCheckBox2()); // keeps Speakers
+    RoleBecomes(eCommunications, 1);
+    EXPECT_EQ(Policy.Switches, 0) << "communications is the user's own while the box is unchecked";
+
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    const int balloons = Balloons();
+    RoleBecomes(eCommunications, 2);
+    EXPECT_EQ(Policy.Switches, 1);
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
+    EXPECT_EQ(Audio.DefaultFor(eCommunications), 0);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Switched back to Speakers: HDMI Output had been made the default.")
+        << "named after the role that was taken";
+    RunMessagesFor(400);
+    EXPECT_EQ(Policy.Switches, 1) << "the switch-back's own notifications are no news";
+}
+
+TEST_F(HotkeyAndRolesTest, APressMovesToTheNextDeviceAndComesBackToTheFirst) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    Press(KCtrlAltF11, 0);
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered()) << "nothing registered while the box is unchecked";
+
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EXPECT_TRUE(form.NextDeviceHotkey().Registered());
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), 1);
+    std::vector<std::wstring> defaults;
+    for (int press = 1; press <= 4; ++press) {
+        Press(KCtrlAltF11, press);
+        defaults.push_back(DefaultName());
+    }
+    EXPECT_EQ(defaults, (std::vector<std::wstring>{L"USB Headset", L"HDMI Output", L"Speakers", L"USB Headset"}));
+    EXPECT_EQ(Policy.Roles.size(), 8u) << "console and multimedia each time";
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: USB Headset");
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: USB Headset");
+    EXPECT_EQ(Messages.Count(), 0);
+
+    // Under "Disallow changes by others" the device a key chose is the one kept.
+    ClickBox(form.gboxSettings(), form.RzCheckBox2());
+    Press(KCtrlAltF11, 5);
+    EXPECT_EQ(form.Keeper().KeptName(), L"HDMI Output");
+    EXPECT_EQ(OptionsKey.Text(L"KeptDeviceName"), L"HDMI Output");
+
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered());
+    Press(KCtrlAltF11, 5);
+}
+
+TEST_F(HotkeyAndRolesTest, WithOneDeviceOrNoneAPressDoesNothing) {
+    Audio.Endpoints.resize(1);
+    TMainForm& form = Create();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    Press(KCtrlAltF11, 0);
+    Audio.Endpoints.clear();
+    Audio.DefaultIndex = -1;
+    Press(KCtrlAltF11, 0);
+    EXPECT_EQ(Messages.Count(), 0) << "no box";
+}
+
+TEST_F(HotkeyAndRolesTest, TheBoxAndTheKeyHoldOverARestart) {
+    TMainForm& first = Create();
+    ClickBox(first.gboxSettings(), first.cbNextDeviceHotkey());
+    EnterChord(KCtrlAltF9);
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkeyKey"), static_cast<int>(KCtrlAltF9.Packed()));
+    FForm.reset(); // the program ends: its hotkey goes with its window
+
+    TMainForm& second = Create();
+    SwitchesTakeEffect();
+    EXPECT_TRUE(second.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(second.hkNextDevice().Chord(), KCtrlAltF9);
+    EXPECT_TRUE(second.NextDeviceHotkey().Registered());
+    Press(KCtrlAltF9, 1);
+    EXPECT_EQ(DefaultName(), L"USB Headset");
+}
+
+TEST_F(HotkeyAndRolesTest, AKeyAnotherProgramHoldsGivesOneBalloonAndLeavesTheBoxUnchecked) {
+    TMainForm& form = Create();
+    const THeldChord held(KCtrlAltF11, 20000);
+    const int balloons = Balloons();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EXPECT_FALSE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered());
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), 0);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + F11 is already used by another program. Choose another key.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Icon, TBalloonIcon::biError);
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+TEST_F(HotkeyAndRolesTest, ANewKeyReplacesTheOldOneUnlessAnotherProgramHoldsIt) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EnterChord(KCtrlAltF9);
+    EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF9);
+    EXPECT_EQ(form.NextDeviceHotkey().Chord(), KCtrlAltF9);
+    Press(KCtrlAltF11, 0);
+    Press(KCtrlAltF9, 1);
+
+    // A key taken elsewhere: the field shows the old one again, and the old one still works.
+    const TKeyChord ctrlAltF8{MOD_CONTROL | MOD_ALT, VK_F8};
+    const THeldChord held(ctrlAltF8, 20000);
+    const int balloons = Balloons();
+    EnterChord(ctrlAltF8);
+    EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF9);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + F8 is already used by another program. Choose another key.");
+    EXPECT_TRUE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkeyKey"), static_cast<int>(KCtrlAltF9.Packed()));
+    Press(KCtrlAltF9, 2);
+}
+
+TEST_F(HotkeyAndRolesTest, AStoredKeyHeldForAMomentAtStartIsTakenOnARetry) {
+    Store(L"NextDeviceHotkey", 1);
+    const THeldChord held(KCtrlAltF11, 400); // gone before the second retry
+    TMainForm& form = Create();
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered());
+    const int balloons = Balloons();
+    EXPECT_TRUE(RunMessagesUntil([&] { return form.NextDeviceHotkey().Registered(); }, 3000));
+    EXPECT_TRUE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(Balloons(), balloons) << "no balloon for a key that came free";
+}
+
+TEST_F(HotkeyAndRolesTest, AStoredKeyHeldThroughBothRetriesIsGivenUpWithOneBalloon) {
+    Store(L"NextDeviceHotkey", 1);
+    const THeldChord held(KCtrlAltF11, 20000);
+    TMainForm& form = Create();
+    const int balloons = Balloons();
+    RunMessagesFor(450);
+    EXPECT_TRUE(form.cbNextDeviceHotkey().Checked()) << "one retry still to come";
+    EXPECT_TRUE(RunMessagesUntil([&] { return !form.cbNextDeviceHotkey().Checked(); }, 3000));
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + F11 is already used by another program. Choose another key.");
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), 0);
+}
+
+// ---- the system's own events ----------------------------------------------------------------
+
+TEST_F(HotkeyAndRolesTest, WakingFromSleepLooksOnceAndAnnouncesADefaultMovedMeanwhile) {
+    TMainForm& form = Create();
+    const int balloons = Balloons(), enumerators = Audio.EnumeratorsCreated;
+    Audio.DefaultIndex = 2; // moved while the machine slept; no client heard it
+    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    RunMessagesFor(400);
+    EXPECT_EQ(Audio.EnumeratorsCreated, enumerators + 1) << "one fresh look for both messages";
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: HDMI Output");
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
+
+    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    RunMessagesFor(300);
+    EXPECT_EQ(Audio.EnumeratorsCreated, enumerators + 1) << "going to sleep is no news";
+}
+
+TEST_F(HotkeyAndRolesTest, UnlockingPutsTheKeptDeviceBackAndRegistersADroppedHotkeyAgain) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.RzCheckBox2()); // keeps Speakers
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ASSERT_TRUE(form.NextDeviceHotkey().Registered());
+    const int balloons = Balloons();
+    Audio.SetDefault(eConsole, 1);
+    Audio.SetDefault(eMultimedia, 1);
+    // The system dropped the key while the session was locked.
+    UnregisterHotKey(form.Handle(), form.NextDeviceHotkey().Id());
+
+    PostMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+    RunMessagesFor(400);
+    EXPECT_EQ(Policy.Switches, 1);
+    EXPECT_EQ(DefaultName(), L"Speakers");
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Switched back to Speakers: USB Headset had been made the default.");
+    Press(KCtrlAltF11, 2);
+    EXPECT_EQ(DefaultName(), L"USB Headset");
+}
+
+} // namespace
