@@ -7,6 +7,7 @@
 //                                 then times 20 switch-backs: each time this process (another
 //                                 program) makes HDMI Output the default, until the program has
 //                                 made Speakers the default again
+//   keep_probe set NAME 0|1       stores one option (REG_DWORD) of the program
 //   keep_probe clear              removes the stored options
 //
 // Switch-backs are 10.5 s apart: more than three within 30 s would be a fight, which ends keeping.
@@ -104,7 +105,7 @@ int Measure(const std::wstring& AProgram, int ARuns, int ASpacingMs, int AIdleSe
     Sleep(static_cast<DWORD>(AIdleSeconds) * 1000);
     const double after = HostCpuSeconds(status);
     if (AIdleSeconds > 0)
-        std::printf("idle processor time over %d s with both options on: %.2f s (%.2f%% of one core)\n",
+        std::printf("idle processor time over %d s with the stored options on: %.2f s (%.2f%% of one core)\n",
                     AIdleSeconds, after - before, (after - before) / AIdleSeconds * 100);
 
     // The key is watched, so the switch-back is seen the moment it is written.
@@ -169,6 +170,13 @@ int wmain(int AArgc, wchar_t** AArgv) {
         WriteText(KOptionsKey, L"KeptDeviceName", L"Speakers");
         WriteText(KDriverKey, L"DefaultOutput", speakers);
         return 0;
+    }
+    if (mode == L"set" && AArgc >= 4) {
+        const DWORD value = static_cast<DWORD>(_wtoi(AArgv[3]));
+        return RegSetKeyValueW(HKEY_CURRENT_USER, KOptionsKey, AArgv[2], REG_DWORD, &value, sizeof value) ==
+                       ERROR_SUCCESS
+                   ? 0
+                   : 1;
     }
     if (mode == L"clear")
         return RegDeleteTreeW(HKEY_CURRENT_USER, KOptionsKey) == ERROR_SUCCESS ? 0 : 1;

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe \
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe hotkey_bench key_chord \
   audiomodel burst_bench
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
@@ -106,8 +106,31 @@ model() { tools/wine-run.sh "$build" "$build/tools/audio-model/audiomodel.exe" "
 model install
 keep measure "$program" 0 0 60 || true
 tools/wine-run.sh "$build" "$build/bench/burst_bench.exe" || true
+
+echo "== every option on, with the model: also the communications device, the next device hotkey"
+# Processor time over 60 s idle with all four boxes checked, then the time from another program's
+# press of Ctrl + Alt + F11 to the last of the three roles set (hotkey_bench, the window in its own
+# process); then the idle memory with the hotkey on against the same with it off.
+keep set SetCommunicationsDevice 1
+keep set NextDeviceHotkey 1
+keep measure "$program" 0 0 60 || true
+tools/wine-run.sh "$build" "$build/bench/hotkey_bench.exe" "$(win_path "$build/tests/app/key_chord.exe")" || true
 model remove
 keep clear
+echo "hotkey-off $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+keep set NextDeviceHotkey 1
+echo "hotkey-on $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+keep clear
+python3 - "$results" <<'PY'
+import re, sys
+idle = {}
+for line in open(sys.argv[1]):
+    if m := re.search(r"idle RssAnon (\d+) KiB", line):
+        idle[line.split()[0]] = int(m[1])
+on, off = idle["hotkey-on"] / 1024, idle["hotkey-off"] / 1024
+print(f"idle memory (RssAnon) with the next device hotkey on {on:.1f} MB, off {off:.1f} MB: "
+      f"difference {on - off:+.2f} MB (aim: 0.1 MB or less)")
+PY
 
 echo "== library"
 data=$build/bench/md5-256mib.bin

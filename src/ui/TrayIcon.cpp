@@ -58,7 +58,7 @@ NOTIFYICONDATAW TTrayIcon::BaseData(UINT AFlags) const {
 }
 
 void TTrayIcon::LoadPicture() {
-    const UINT dpi = DpiOf(Handle());
+    const UINT dpi = FDpiQuery ? FDpiQuery() : DpiOf(Handle());
     FPicture =
         LoadIconResource(FIconId, SystemMetricForDpi(SM_CXSMICON, dpi), SystemMetricForDpi(SM_CYSMICON, dpi));
 }
@@ -151,7 +151,8 @@ bool TTrayIcon::HandleMenuMessage(UINT AMessage, LPARAM ALParam) {
 
 LRESULT TTrayIcon::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     if (AMessage == FTaskbarCreated) {
-        // Explorer restarted (or started late): the icon must be added again, hint and all.
+        // Explorer restarted (or started late), or the display's DPI changed, after which Windows
+        // sends the same: the icon is added again, hint and all, with a picture for the DPI now.
         LoadPicture();
         AddToShell();
         return 0;

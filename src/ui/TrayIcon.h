@@ -52,6 +52,11 @@ public:
     void MinimizeApp();
     bool MenuOpen() const noexcept { return FMenuOpen; }
 
+    // The DPI the picture is made for when the icon is added: the one of the icon's window, which
+    // Windows changes with the display's; replaceable because a test cannot change it.
+    using TDpiQuery = std::function<UINT()>;
+    void SetDpiQuery(TDpiQuery AQuery) { FDpiQuery = std::move(AQuery); }
+
     // True while the shell holds the icon (false where there is no notification area).
     bool InNotificationArea() const noexcept { return FAdded; }
 
@@ -84,6 +89,7 @@ private:
     TShellNotifier FNotify;
     TPopupMenu& FMenu;
     TIconHandle FPicture;
+    TDpiQuery FDpiQuery;
     std::wstring FHint;
     TBalloon FLastBalloon;
     int FBalloonCount = 0;

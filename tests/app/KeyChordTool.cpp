@@ -1,7 +1,10 @@
 // A helper of the hotkey tests, another program of the test prefix as a keyboard or another
 // application would be:
 //   key_chord press MODS VK            the chord pressed and released through the system's input
-//                                      queue (SendInput), as a keyboard makes it
+//                                      queue (SendInput), as a keyboard makes it; the moment of the
+//                                      press (QueryPerformanceCounter, the same clock in every
+//                                      process) is left in HKCU\Software\TonelatchTests\KeyChord,
+//                                      value PressedAt, for a benchmark
 //   key_chord hold MODS VK EVENT MS    the chord registered as a hotkey of this program; EVENT (a
 //                                      named event) is set once it is held, and the program ends
 //                                      after MS milliseconds. Exit status 0 when it could hold it.
@@ -40,6 +43,10 @@ int Press(UINT AModifiers, WORD AKey) {
     inputs.push_back(Key(AKey, true));
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         inputs.push_back(Key(*it, true));
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\TonelatchTests\\KeyChord", L"PressedAt", REG_QWORD,
+                    &now.QuadPart, sizeof now.QuadPart);
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     return sent == inputs.size() ? 0 : 1;
 }

@@ -143,6 +143,59 @@ TEST_F(WindowsModelTest, TheSwitchSetsConsoleAndMultimediaAndLeavesCommunication
     EXPECT_EQ(Messages.Count(), 0);
 }
 
+TEST_F(WindowsModelTest, WithTheCommunicationsBoxEveryRoleIsSetFromTheMenuAndTheKey) {
+    Model(L"default communications \"" + Id(L"HDMI Output") + L"\"");
+    TMainForm& form = Create();
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+
+    Choose(L"USB Headset");
+    EXPECT_EQ(Default(L"console"), Id(L"USB Headset"));
+    EXPECT_EQ(Default(L"multimedia"), Id(L"USB Headset"));
+    EXPECT_EQ(Default(L"communications"), Id(L"USB Headset"));
+
+    // Unchecked again: communications stays where the last switch put it.
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    Choose(L"Speakers");
+    EXPECT_EQ(Default(L"multimedia"), Id(L"Speakers"));
+    EXPECT_EQ(Default(L"communications"), Id(L"USB Headset"));
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+TEST_F(WindowsModelTest, ACommunicationsDefaultTakenByAnotherProgramIsSwitchedBackOnce) {
+    TMainForm& form = KeepChosen(L"Speakers");
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    Choose(L"Speakers"); // all three roles now
+    RunMessagesFor(400);
+    ASSERT_EQ(Default(L"communications"), Id(L"Speakers"));
+    const DWORD switches = StandInSwitches();
+    const int balloons = Balloons();
+
+    Model(L"default communications \"" + Id(L"HDMI Output") + L"\" ; repeat ; properties 20");
+
+    EXPECT_TRUE(RunMessagesUntil([&] { return StandInSwitches() > switches; }, KAnswerMs));
+    RunMessagesFor(600);
+    EXPECT_EQ(StandInSwitches(), switches + 1);
+    EXPECT_EQ(Default(L"communications"), Id(L"Speakers"));
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(LastBalloon(), L"Switched back to Speakers: HDMI Output had been made the default.");
+}
+
+TEST_F(WindowsModelTest, ADefaultMovedDuringSleepIsAnsweredOnceOnWaking) {
+    TMainForm& form = Create(); // neither option: no client hears the change
+    Choose(L"Speakers");
+    const int balloons = Balloons();
+    Model(L"default all \"" + Id(L"HDMI Output") + L"\"");
+    RunMessagesFor(300);
+    EXPECT_EQ(Balloons(), balloons) << "nobody listened";
+
+    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    RunMessagesFor(500);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(LastBalloon(), L"New default audio playback: HDMI Output");
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
+}
+
 TEST_F(WindowsModelTest, ABurstOfThreeRolesByTwoFlowsAndARepeatGivesOneSwitchBackAndOneBalloon) {
     KeepChosen(L"Speakers");
     const DWORD switches = StandInSwitches();

@@ -1,4 +1,5 @@
 #include "app/ResourceIds.h"
+#include "ui/Dpi.h"
 #include "ui/TrayIcon.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,20 @@ struct TShellCall {
     UINT Timeout;
     UINT CallbackMessage;
     bool HasIcon;
+    int IconWidth; // of the picture handed over, 0 without one
 };
+
+int IconWidth(HICON AIcon) {
+    ICONINFO info{};
+    if (!AIcon || !GetIconInfo(AIcon, &info))
+        return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
 
 class TrayIconTest : public testing::Test {
 protected:
@@ -30,7 +44,7 @@ protected:
         return [this](DWORD AMessage, NOTIFYICONDATAW& AData) {
             Calls.push_back({AMessage, AData.uFlags, AData.szTip, AData.szInfoTitle, AData.szInfo,
                              AData.dwInfoFlags, AData.uTimeout, AData.uCallbackMessage,
-                             AData.hIcon != nullptr});
+                             AData.hIcon != nullptr, IconWidth(AData.hIcon)});
             return ShellAccepts;
         };
     }
@@ -136,6 +150,28 @@ TEST_F(TrayIconTest, ComesBackWithItsHintWhenTheTaskbarIsCreatedAgain) {
     EXPECT_EQ(Calls[0].Tip, L"Current Audio: HDMI Output");
     EXPECT_TRUE(Calls[0].HasIcon);
     EXPECT_TRUE(icon.InNotificationArea());
+}
+
+// Windows sends "TaskbarCreated" after a change of the display's DPI too: the icon comes back
+// with a picture drawn for the new DPI, not the old one scaled.
+TEST_F(TrayIconTest, TheTaskbarCreatedAtAnotherDpiGetsAPictureOfTheNewSize) {
+    UINT dpi = 96;
+    TTrayIcon icon(IDI_SPEAKER, Main, Menu, Shell());
+    icon.SetDpiQuery([&] { return dpi; });
+    Calls.clear();
+    SendMessageW(icon.Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_FALSE(Calls.empty());
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_ADD));
+    const int small = Calls[0].IconWidth;
+    EXPECT_EQ(small, SystemMetricForDpi(SM_CXSMICON, 96));
+
+    Calls.clear();
+    dpi = 144;
+    SendMessageW(icon.Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_FALSE(Calls.empty());
+    EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(Calls[0].IconWidth, SystemMetricForDpi(SM_CXSMICON, 144));
+    EXPECT_GT(Calls[0].IconWidth, small);
 }
 
 TEST_F(TrayIconTest, RemovesItselfWhenDestroyed) {

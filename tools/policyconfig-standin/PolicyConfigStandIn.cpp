@@ -51,6 +51,12 @@ public:
         if (!ADeviceId)
             return E_POINTER;
         const DWORD role = static_cast<DWORD>(ARole);
+        // When a call came and when it was done (QueryPerformanceCounter, the same clock in every
+        // process), for the benchmarks.
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"CallStartedAt", REG_QWORD, &now.QuadPart,
+                        sizeof now.QuadPart);
         RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"LastRole", REG_DWORD, &role, sizeof role);
         // How many switches were asked for, for tests that count them: a switch starts with the
         // console role.
@@ -75,7 +81,11 @@ public:
         if (AudioModel::Exists() && !AudioModel::SetDefault(ADeviceId, ARole))
             return E_INVALIDARG; // Windows refuses an endpoint it does not know
         // Wine keeps one default for every role.
-        return HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
+        const HRESULT result = HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
+        QueryPerformanceCounter(&now);
+        RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"CallDoneAt", REG_QWORD, &now.QuadPart,
+                        sizeof now.QuadPart);
+        return result;
     }
 };
 
