@@ -43,7 +43,7 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
       RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others"),
       cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15}, L"Also set the communications device"),
       cbNextDeviceHotkey(gboxSettings, {8, 164, 8 + 113, 164 + 15}, L"Next device hotkey"),
-      hkNextDevice(gboxSettings, {130, 162, 275, 162 + 19}, L"Next device hotkey"),
+      hkNextDevice(gboxSettings, {150, 162, 275, 162 + 19}, L"Next device hotkey"),
       cxImage1(gboxSettings, {7, 210}), // centred on the About button's line
       btnAbout(gboxSettings, {178, KAboutTop, 178 + 97, KAboutTop + 41}, L"About", KLargeFont),
       RzURLLabel1(AForm, {3, KLinkTop, 3 + 295, KLinkTop + 19}, AMakerWebAddress, KLargeFont) {

@@ -229,8 +229,11 @@ TEST_F(HotkeyAndRolesTest, TheNewRowsSitUnderTheOptionsAndEverythingBelowMovesDo
     EXPECT_EQ(top(form.RzCheckBox2()) - top(form.RzCheckBox1()), 21);
     EXPECT_EQ(top(form.cbSetCommunicationsDevice()) - top(form.RzCheckBox2()), 21);
     EXPECT_EQ(top(form.cbNextDeviceHotkey()) - top(form.cbSetCommunicationsDevice()), 21);
-    const RECT box = form.cbNextDeviceHotkey().Bounds96(), field = form.hkNextDevice().Bounds96();
-    EXPECT_GT(field.left, box.right) << "the field beside its box";
+    // As drawn: the box is as wide as its caption needs at the font of the moment.
+    RECT box{}, field{};
+    GetWindowRect(form.cbNextDeviceHotkey().Handle(), &box);
+    GetWindowRect(form.hkNextDevice().Handle(), &field);
+    EXPECT_GE(field.left, box.right) << "the field beside its box, covering none of its caption";
     EXPECT_LT(field.top, box.bottom);
     EXPECT_GT(field.bottom, box.top) << "on the same row";
     EXPECT_EQ(form.cbSetCommunicationsDevice().Text(), L"Also set the communications device");

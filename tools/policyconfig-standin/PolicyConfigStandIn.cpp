@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <iterator>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -69,15 +70,16 @@ public:
                             sizeof switches);
         }
         WriteText(KRecordKey, L"LastDeviceId", ADeviceId);
-        // Every role asked for, in order, for tests of the roles a switch sets.
+        // Every role asked for, in order, for tests of the roles a switch sets: the latest ones,
+        // the oldest dropped once the record is full (a long-lived prefix makes many switches).
         wchar_t roles[256] = L"";
         DWORD rolesSize = sizeof roles;
         RegGetValueW(HKEY_CURRENT_USER, KRecordKey, L"Roles", RRF_RT_REG_SZ, nullptr, roles, &rolesSize);
-        if (wcslen(roles) + 2 < std::size(roles)) {
-            const wchar_t digit[] = {static_cast<wchar_t>(L'0' + role % 10), L'\0'};
-            wcscat_s(roles, digit);
-            WriteText(KRecordKey, L"Roles", roles);
-        }
+        std::wstring kept = roles;
+        if (kept.size() + 2 > std::size(roles))
+            kept.erase(0, kept.size() + 2 - std::size(roles));
+        kept += static_cast<wchar_t>(L'0' + role % 10);
+        WriteText(KRecordKey, L"Roles", kept.c_str());
         if (AudioModel::Exists() && !AudioModel::SetDefault(ADeviceId, ARole))
             return E_INVALIDARG; // Windows refuses an endpoint it does not know
         // Wine keeps one default for every role.
