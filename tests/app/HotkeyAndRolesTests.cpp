@@ -373,6 +373,21 @@ TEST_F(HotkeyAndRolesTest, WithOneDeviceOrNoneAPressDoesNothing) {
     EXPECT_EQ(Messages.Count(), 0) << "no box";
 }
 
+TEST_F(HotkeyAndRolesTest, APressWhileTheMenuIsOpenIsIgnored) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    // The press reaches the window inside the menu's loop; then Escape closes the menu.
+    PostMessageW(form.Handle(), WM_HOTKEY, TNextDeviceHotkey::Id(), MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F11));
+    PostKeys({VK_ESCAPE, VK_ESCAPE});
+    SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
+    SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONUP, 1));
+    RunMessagesFor(200);
+    EXPECT_EQ(Policy.Switches, 0);
+    EXPECT_EQ(DefaultName(), L"Speakers");
+    Press(KCtrlAltF11, 1); // and once the menu has closed, a press works again
+}
+
 TEST_F(HotkeyAndRolesTest, TheBoxAndTheKeyHoldOverARestart) {
     TMainForm& first = Create();
     ClickBox(first.gboxSettings(), first.cbNextDeviceHotkey());
