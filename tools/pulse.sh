@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A private PulseAudio server whose three null sinks are the audio endpoints Wine sees.
+# A private PulseAudio server whose three null sinks (playback) and two null sources (recording)
+# are the audio endpoints Wine sees.
 #   tools/pulse.sh start RUNTIME_DIR   (does nothing when our server already runs there)
 #   tools/pulse.sh stop RUNTIME_DIR
 # TONELATCH_EXTRA_SINKS=N adds N more sinks ("Extra Device 1", ...), for pictures of a long list.
@@ -19,7 +20,10 @@ load-module module-native-protocol-unix auth-anonymous=1
 load-module module-null-sink sink_name=speakers sink_properties=device.description=Speakers
 load-module module-null-sink sink_name=usb_headset sink_properties=device.description="USB\ Headset"
 load-module module-null-sink sink_name=hdmi_output sink_properties=device.description="HDMI\ Output"
+load-module module-null-source source_name=microphone description=Microphone
+load-module module-null-source source_name=headset_microphone description="Headset\ Microphone"
 set-default-sink speakers
+set-default-source microphone
 PA
   for i in $(seq "${TONELATCH_EXTRA_SINKS:-0}"); do
     echo "load-module module-null-sink sink_name=extra_$i sink_properties=device.description=\"Extra\\ Device\\ $i\"" \

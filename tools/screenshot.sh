@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display inside Wine's desktop (1024x768, taskbar at the bottom)
-# with the PulseAudio sinks, and saves pictures of the tray menu, the About window, the Quit
+# with the PulseAudio sinks, and saves pictures of the tray menu (and its submenu of recording
+# devices), the About window, the Quit
 # question and the main window in OUTPUT_DIR (default build/screenshots). Each picture is taken
 # only once the windows on the desktop are what its name says; otherwise the script fails.
 #   tools/screenshot.sh [OUTPUT_DIR] [DPI]     DPI: 96 (default), 144 or 192
@@ -66,8 +67,9 @@ menu_click() { # ENTRIES_ABOVE_QUIT SEPARATORS_BETWEEN
   read -r _ _ _ menu_bottom <<<"$(bounds '#32768')"
   read -r menu_left _ menu_right _ <<<"$(bounds '#32768')"
   local y=$(( menu_bottom - 3 - item / 2 - $1 * item - $2 * separator ))
-  xdotool mousemove $(( (menu_left + menu_right) / 2 )) "$y" click 1
+  xdotool mousemove $(( (menu_left + menu_right) / 2 )) "$y" ${3-click 1}
 }
+menus() { windows | grep -c '^#32768|' || true; }
 
 # The windows open at the bottom right of the work area, which in Wine's desktop includes the
 # taskbar, so they cover the icon: take the menu and the About window first, then the main window.
@@ -78,6 +80,16 @@ xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
 wait_for '#32768'
 expect_not TonelatchMainForm TonelatchAboutForm TonelatchMessageDialog
 shot 1-tray-menu
+# Resting on "Recording devices" (four entries and three separators above Quit) opens its submenu.
+menu_click 4 3 ""
+for _ in $(seq 40); do [ "$(menus)" -ge 2 ] && break; sleep 0.25; done
+[ "$(menus)" -ge 2 ] || fail "the submenu of Recording devices did not open"
+sleep 0.3
+shot 1b-recording-devices
+xdotool mousemove 200 200 click 1 # a click elsewhere closes both
+wait_gone '#32768'
+xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
+wait_for '#32768'
 menu_click 1 1 # About: one entry and one separator above Quit
 wait_for TonelatchAboutForm "About "
 wait_gone '#32768'

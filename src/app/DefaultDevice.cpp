@@ -19,7 +19,8 @@ std::wstring IdOf(IMMDevice* ADevice) {
 
 } // namespace
 
-TDefaultDevice::TDefaultDevice(TComCreator ACreator) : FCreator(std::move(ACreator)), FEndpoints(FCreator) {}
+TDefaultDevice::TDefaultDevice(TComCreator ACreator)
+    : FCreator(std::move(ACreator)), FEndpoints(FCreator), FRecordingEndpoints(FCreator, eCapture) {}
 
 TDefaultDevice::~TDefaultDevice() = default;
 
@@ -37,6 +38,11 @@ TDefaultDevice::TLook TDefaultDevice::Look(bool AWithConsole) {
             look.CommunicationsId = DefaultIdOf(eCommunications);
     }
     return look;
+}
+
+std::wstring TDefaultDevice::RefreshRecording() {
+    FRecordingEndpoints.Refresh(FRecordingList, [](const std::wstring&) {});
+    return FRecordingList.Count() ? IdOf(FRecordingEndpoints.DefaultDevice().Get()) : L"";
 }
 
 std::wstring TDefaultDevice::DefaultIdOf(ERole ARole) {

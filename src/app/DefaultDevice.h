@@ -42,6 +42,13 @@ public:
     // The friendly name of the listed endpoint with this id, or an empty text.
     std::wstring NameOf(const std::wstring& AId) const;
 
+    // ---- the recording devices ------------------------------------------------------------
+    // The active recording endpoints, rebuilt by RefreshRecording, which answers the id of the
+    // recording flow's multimedia default (empty when there is none). A recording endpoint is
+    // switched with Switch, as a playback one is: the system knows its flow by its id.
+    const TStringList& RecordingList() const noexcept { return FRecordingList; }
+    std::wstring RefreshRecording();
+
     // ---- the switch ------------------------------------------------------------------------
     const TSwitchRoles& Roles() const noexcept { return FRoles; }
     // "Also set the communications device": for the switches from now on, and for the watch.
@@ -89,6 +96,8 @@ private:
     TSwitchRoles FRoles;
     TStringList FDeviceList;
     TEndpointEnumeration FEndpoints;
+    TStringList FRecordingList;
+    TEndpointEnumeration FRecordingEndpoints;
     TDefaultKeeper FKeeper;
     std::unique_ptr<TEndpointWatch> FWatch;
 };

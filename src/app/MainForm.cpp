@@ -241,6 +241,8 @@ void TMainForm::BuildFixedMenu() {
     auto action = [](void (TMainForm::*AHandler)(), TMainForm* AForm) {
         return [AHandler, AForm](TMenuItem&) { (AForm->*AHandler)(); };
     };
+    // The device entries go in before it at each opening.
+    FRecordingItem = &popAudioDevices.Add({.Caption = L"Recording devices", .SubMenu = &popRecordingDevices});
     popAudioDevices.Add({.IsSeparator = true});
     FSettingsItem = &popAudioDevices.Add({.Caption = L"Settings",
                                           .Picture = FSettingsPicture.get(),
@@ -421,6 +423,7 @@ void TMainForm::popAudioDevicesPopup() {
                                    .Tag = i + 1,
                                    .Checked = known && devices.Strings(i) == defaultName,
                                    .OnClick = [this](TMenuItem& ASender) { DeviceMenuItemClick(ASender); }});
+    RefillRecordingMenu();
 }
 
 void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
@@ -481,10 +484,12 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     if ((AMessage == WM_MEASUREITEM || AMessage == WM_DRAWITEM) &&
         RzTrayIcon.HandleMenuMessage(AMessage, ALParam))
         return TRUE;
-    if (AMessage == WM_MENUSELECT && reinterpret_cast<HMENU>(ALParam) == popAudioDevices.Handle())
-        popAudioDevices.NoteHighlighted(LOWORD(AWParam));
-    if (AMessage == WM_MENUCHAR && reinterpret_cast<HMENU>(ALParam) == popAudioDevices.Handle())
-        return popAudioDevices.MenuChar(static_cast<wchar_t>(LOWORD(AWParam)));
+    if (AMessage == WM_MENUSELECT)
+        if (TPopupMenu* menu = popAudioDevices.MenuOf(reinterpret_cast<HMENU>(ALParam)))
+            menu->NoteHighlighted(LOWORD(AWParam));
+    if (AMessage == WM_MENUCHAR)
+        if (TPopupMenu* menu = popAudioDevices.MenuOf(reinterpret_cast<HMENU>(ALParam)))
+            return menu->MenuChar(static_cast<wchar_t>(LOWORD(AWParam)));
     if (AMessage == WM_ENTERIDLE && AWParam == MSGF_MENU)
         popAudioDevices.StyleMenuWindow(reinterpret_cast<HWND>(ALParam));
     if (AMessage == WM_DPICHANGED && StartupFinished()) {

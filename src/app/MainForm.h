@@ -108,6 +108,11 @@ public:
     void RzTrayIconRestoreApp();
     void popAudioDevicesPopup();
     void DeviceMenuItemClick(const TMenuItem& ASender);
+    // An entry of "Recording devices": that endpoint becomes the recording flow's default.
+    void RecordingMenuItemClick(const TMenuItem& ASender);
+    // The recording switch: the same roles and the same unit as playback's; announced in a
+    // balloon of its own, the hint staying about playback.
+    void SwitchRecordingDevice(const TDeviceHolder& AHolder);
     void gboxDevicesChanging(int ANewIndex, bool& AAllowChange);
     // Sizes the device group (and the window) to show every device: the designed size for up to
     // six, taller for more, and more columns when the work area is not tall enough.
@@ -133,6 +138,8 @@ public:
     // The menu and the icon exist with the window; the menu's fixed entries and the device list
     // follow with the rest of start-up (the hint and the balloon reach the icon with the first
     // refresh).
+    // The submenu of "Recording devices" (identifiers of its own: one menu loop answers for both).
+    TPopupMenu popRecordingDevices{0x1000};
     TPopupMenu popAudioDevices;
     TTrayIcon RzTrayIcon;
     // The controls, start-up finished first when needed.
@@ -191,6 +198,9 @@ private:
     // The restore steps' refill of the device group, the focus kept where it was.
     void RefillDeviceGroup();
     void BuildFixedMenu();
+    // "Recording devices" afresh at each opening of the menu: the active recording endpoints, the
+    // default checked; unavailable when there is none.
+    void RefillRecordingMenu();
     void MakeMenuPictures();
     void WireEvents();
 
@@ -200,7 +210,8 @@ private:
     TAboutForm* FAboutForm = nullptr;
     TAboutFormMaker FMakeAboutForm;
     TIconHandle FSettingsPicture, FDonatePicture, FAboutPicture;
-    TMenuItem* FSettingsItem = nullptr; // fixed entries: they live as long as the menu
+    TMenuItem* FRecordingItem = nullptr; // fixed entries: they live as long as the menu
+    TMenuItem* FSettingsItem = nullptr;
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
     TOptions FOptions;

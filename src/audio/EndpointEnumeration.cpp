@@ -32,7 +32,7 @@ void TEndpointEnumeration::Refresh(TStringList& ADeviceList, const TDefaultNameS
     const TScopeExit releaseEnumerator([this] { FDeviceEnumerator.Reset(); });
 
     FDevices.Reset();
-    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, &FDevices)) || !FDevices) {
+    if (FAILED(FDeviceEnumerator->EnumAudioEndpoints(FFlow, DEVICE_STATE_ACTIVE, &FDevices)) || !FDevices) {
         FDevices.Reset();
         return;
     }
@@ -66,7 +66,7 @@ void TEndpointEnumeration::AddEndpoint(UINT AIndex, TStringList& ADeviceList) {
 
 void TEndpointEnumeration::QueryDefault(const TDefaultNameSink& ASetDefaultName) {
     FDefaultDevice.Reset();
-    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(eRender, eMultimedia, &FDefaultDevice)) ||
+    if (FAILED(FDeviceEnumerator->GetDefaultAudioEndpoint(FFlow, eMultimedia, &FDefaultDevice)) ||
         !FDefaultDevice) {
         FDefaultDevice.Reset();
         return;

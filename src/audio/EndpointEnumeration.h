@@ -13,14 +13,15 @@
 // opened or the value cannot be read; a value that holds no text gives an empty name.
 bool ReadFriendlyName(IMMDevice* ADevice, std::wstring& AName);
 
-// Builds the device list from the system's active playback endpoints and learns the default
-// endpoint. The COM references of the latest refresh live here between refreshes: the collection
+// Builds the device list from the system's active playback endpoints (or recording endpoints,
+// for the recording flow) and learns the flow's multimedia default endpoint. The COM references of the latest refresh live here between refreshes: the collection
 // and the default endpoint stay held, the enumerator only during a refresh.
 class TEndpointEnumeration {
 public:
     using TDefaultNameSink = std::function<void(const std::wstring& AName)>;
 
-    explicit TEndpointEnumeration(TComCreator ACreator) : FCreator(std::move(ACreator)) {}
+    explicit TEndpointEnumeration(TComCreator ACreator, EDataFlow AFlow = eRender)
+        : FCreator(std::move(ACreator)), FFlow(AFlow) {}
 
     // Clears ADeviceList and fills it with one entry per listed endpoint (friendly name, with a
     // TDeviceHolder attached). Every default name read is handed to ASetDefaultName. Failures leave
@@ -40,6 +41,7 @@ private:
     void QueryDefault(const TDefaultNameSink& ASetDefaultName);
 
     TComCreator FCreator;
+    EDataFlow FFlow;
     Microsoft::WRL::ComPtr<IMMDeviceEnumerator> FDeviceEnumerator;
     Microsoft::WRL::ComPtr<IMMDeviceCollection> FDevices;
     Microsoft::WRL::ComPtr<IMMDevice> FDefaultDevice;

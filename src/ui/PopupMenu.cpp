@@ -5,6 +5,7 @@
 #include "ui/Subclass.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -59,11 +60,17 @@ void TPopupMenu::StyleMenuWindow(HWND AMenuWindow) {
     PaintMenuFrame(AMenuWindow);
 }
 
-TPopupMenu::TPopupMenu() : FMenu(CreatePopupMenu()) {
+TPopupMenu::TPopupMenu(UINT AFirstId) : FMenu(CreatePopupMenu()), FNextId(AFirstId) {
     MENUINFO info{sizeof info};
     info.fMask = MIM_BACKGROUND;
     info.hbrBack = TStyle::Active().PanelBrush();
     SetMenuInfo(FMenu.get(), &info);
+}
+
+TPopupMenu::~TPopupMenu() {
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i).SubMenu)
+            RemoveMenu(FMenu.get(), static_cast<UINT>(i), MF_BYPOSITION);
 }
 
 TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
@@ -80,6 +87,10 @@ TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
         info.fMask |= MIIM_STRING;
         info.dwTypeData = caption.data();
     }
+    if (item->SubMenu) {
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = item->SubMenu->Handle();
+    }
     InsertMenuItemW(FMenu.get(), static_cast<UINT>(AIndex), TRUE, &info);
     FItems.insert(FItems.begin() + AIndex, std::move(item));
     Sync(AIndex);
@@ -87,15 +98,34 @@ TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
 }
 
 void TPopupMenu::Delete(int AIndex) {
-    DeleteMenu(FMenu.get(), static_cast<UINT>(AIndex), MF_BYPOSITION);
+    // A submenu belongs to its owner: taken out, never destroyed with the entry.
+    if (Items(AIndex).SubMenu)
+        RemoveMenu(FMenu.get(), static_cast<UINT>(AIndex), MF_BYPOSITION);
+    else
+        DeleteMenu(FMenu.get(), static_cast<UINT>(AIndex), MF_BYPOSITION);
     FItems.erase(FItems.begin() + AIndex);
 }
 
 void TPopupMenu::Sync(int AIndex) {
     MENUITEMINFOW info{sizeof info};
     info.fMask = MIIM_STATE;
-    info.fState = Items(AIndex).Checked ? MFS_CHECKED : MFS_UNCHECKED;
+    info.fState = (Items(AIndex).Checked ? MFS_CHECKED : MFS_UNCHECKED) |
+                  (Items(AIndex).Enabled ? MFS_ENABLED : MFS_DISABLED);
     SetMenuItemInfoW(FMenu.get(), static_cast<UINT>(AIndex), TRUE, &info);
+}
+
+void TPopupMenu::SetEnabled(int AIndex, bool AEnabled) {
+    Items(AIndex).Enabled = AEnabled;
+    Sync(AIndex);
+}
+
+TPopupMenu* TPopupMenu::MenuOf(HMENU AMenu) noexcept {
+    if (AMenu == FMenu.get())
+        return this;
+    for (const auto& item : FItems)
+        if (item->SubMenu && item->SubMenu->Handle() == AMenu)
+            return item->SubMenu;
+    return nullptr;
 }
 
 void TPopupMenu::Popup(POINT AAt, HWND AOwner) {
@@ -121,9 +151,19 @@ int TPopupMenu::Track(POINT AAt, HWND AOwner) {
         static_cast<UINT>(TrackPopupMenuEx(FMenu.get(), flags, AAt.x, AAt.y, AOwner, nullptr));
     // Lets the menu close properly when the user clicks elsewhere.
     PostMessageW(AOwner, WM_NULL, 0, 0);
-    for (int i = 0; i < Count(); ++i)
-        if (chosen != 0 && Items(i).Id == chosen)
+    FChosenInSubMenu = -1;
+    if (chosen == 0)
+        return -1;
+    for (int i = 0; i < Count(); ++i) {
+        if (Items(i).Id == chosen)
             return i;
+        if (const TPopupMenu* sub = Items(i).SubMenu)
+            for (int j = 0; j < sub->Count(); ++j)
+                if (sub->Items(j).Id == chosen) {
+                    FChosenInSubMenu = j;
+                    return i;
+                }
+    }
     return -1;
 }
 
@@ -151,7 +191,13 @@ LRESULT TPopupMenu::MenuChar(wchar_t AKey) const {
 
 void TPopupMenu::Click(int AIndex) {
     TMenuItem& item = Items(AIndex);
-    if (item.OnClick)
+    if (item.SubMenu) {
+        const int chosen = std::exchange(FChosenInSubMenu, -1);
+        if (chosen >= 0 && chosen < item.SubMenu->Count())
+            item.SubMenu->Click(chosen);
+        return;
+    }
+    if (item.OnClick && item.Enabled)
         item.OnClick(item);
 }
 
@@ -164,8 +210,12 @@ const TMenuItem* TPopupMenu::Find(ULONG_PTR AData) const {
 
 bool TPopupMenu::MeasureItem(MEASUREITEMSTRUCT& AItem, UINT ADpi) const {
     const TMenuItem* item = AItem.CtlType == ODT_MENU ? Find(AItem.itemData) : nullptr;
-    if (!item)
+    if (!item) {
+        for (const auto& entry : FItems)
+            if (entry->SubMenu && entry->SubMenu->MeasureItem(AItem, ADpi))
+                return true;
         return false;
+    }
     if (item->IsSeparator) {
         AItem.itemWidth = 0;
         AItem.itemHeight = static_cast<UINT>(Scale(KSeparatorHeight, ADpi));
@@ -186,8 +236,12 @@ bool TPopupMenu::MeasureItem(MEASUREITEMSTRUCT& AItem, UINT ADpi) const {
 
 bool TPopupMenu::DrawItem(const DRAWITEMSTRUCT& AItem, UINT ADpi) const {
     const TMenuItem* item = AItem.CtlType == ODT_MENU ? Find(AItem.itemData) : nullptr;
-    if (!item)
+    if (!item) {
+        for (const auto& entry : FItems)
+            if (entry->SubMenu && entry->SubMenu->DrawItem(AItem, ADpi))
+                return true;
         return false;
+    }
     const TStyleColors& colors = TStyle::Active().Colors();
     HDC dc = AItem.hDC;
     RECT r = AItem.rcItem;
@@ -212,7 +266,8 @@ bool TPopupMenu::DrawItem(const DRAWITEMSTRUCT& AItem, UINT ADpi) const {
     const TFontHandle font = MenuFont(ADpi);
     const HGDIOBJ old = SelectObject(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colors.Text);
+    const bool unavailable = (AItem.itemState & (ODS_DISABLED | ODS_GRAYED)) != 0 || !item->Enabled;
+    SetTextColor(dc, unavailable ? colors.TextDim : colors.Text);
     RECT text = r;
     text.left += gutter;
     DrawTextW(dc, item->Caption.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
-// One entry of a popup menu. Separators have an empty caption and IsSeparator set.
+class TPopupMenu;
+
+// One entry of a popup menu. Separators have an empty caption and IsSeparator set. An entry with a
+// submenu opens it (with the mouse, or Right and Enter) instead of being chosen.
 struct TMenuItem {
     std::wstring Caption;
     INT_PTR Tag = 0;
     bool Checked = false;
     bool IsSeparator = false;
     HICON Picture = nullptr; // not owned: the owner of the menu keeps the pictures
+    TPopupMenu* SubMenu = nullptr; // not owned either; it lives at least as long as the entry
+    bool Enabled = true;
     std::function<void(TMenuItem& ASender)> OnClick;
     UINT Id = 0; // command identifier, given by the menu
 };
@@ -25,7 +30,13 @@ struct TMenuItem {
 // (the owner window passes it WM_MEASUREITEM and WM_DRAWITEM).
 class TPopupMenu {
 public:
-    TPopupMenu();
+    // AFirstId: the first command identifier of its entries; a submenu's must not meet its
+    // parent's, since one menu loop answers for both.
+    explicit TPopupMenu(UINT AFirstId = 1);
+    TPopupMenu(const TPopupMenu&) = delete;
+    TPopupMenu& operator=(const TPopupMenu&) = delete;
+    // Submenus are taken out first: their owners destroy them.
+    ~TPopupMenu();
 
     int Count() const noexcept { return static_cast<int>(FItems.size()); }
     TMenuItem& Items(int AIndex) { return *FItems.at(static_cast<size_t>(AIndex)); }
@@ -45,8 +56,15 @@ public:
     // none was chosen. The caller clicks it once it has finished with the menu.
     int Track(POINT AAt, HWND AOwner);
 
-    // What choosing entry AIndex does.
+    // What choosing entry AIndex does; for an entry with a submenu, what choosing the submenu's
+    // entry that Track returned it for does.
     void Click(int AIndex);
+    // Entry AIndex enabled or unavailable (shown dimmed, never chosen).
+    void SetEnabled(int AIndex, bool AEnabled);
+
+    // This menu or the submenu of one of its entries with that handle, else nullptr: the owner
+    // routes the open menu's messages by it.
+    TPopupMenu* MenuOf(HMENU AMenu) noexcept;
 
     // The answer to WM_MENUCHAR while the menu is open: the first letter of an entry chooses it
     // (owner-drawn entries have no mnemonics of the system's).
@@ -70,6 +88,7 @@ private:
 
     TMenuHandle FMenu;
     std::vector<std::unique_ptr<TMenuItem>> FItems;
-    UINT FNextId = 1;
+    UINT FNextId;
     UINT FHighlightedId = 0;
+    int FChosenInSubMenu = -1; // the submenu entry chosen by the last Track
 };

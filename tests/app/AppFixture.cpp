@@ -37,6 +37,9 @@ MainFormTest::MainFormTest() {
                        {L"USB Headset", L"{0.0.0.00000000}.{headset}"},
                        {L"HDMI Output", L"{0.0.0.00000000}.{hdmi}"}};
     Audio.DefaultIndex = 0;
+    Audio.CaptureEndpoints = {{L"Microphone", L"{0.0.1.00000000}.{microphone}"},
+                              {L"Headset Microphone", L"{0.0.1.00000000}.{headset-microphone}"}};
+    Audio.CaptureDefaultIndex = 0;
 }
 
 TMainForm& MainFormTest::Create() {
@@ -85,6 +88,14 @@ void ChooseInMenu(TMainForm& AForm, const std::wstring& AName) {
     for (int i = 0; i < AForm.popAudioDevices.Count(); ++i)
         if (AForm.popAudioDevices.Items(i).Caption == AName)
             AForm.popAudioDevices.Click(i);
+    RunQueuedMessages();
+}
+
+void ChooseRecordingInMenu(TMainForm& AForm, const std::wstring& AName) {
+    AForm.popAudioDevicesPopup();
+    for (int i = 0; i < AForm.popRecordingDevices.Count(); ++i)
+        if (AForm.popRecordingDevices.Items(i).Caption == AName)
+            AForm.popRecordingDevices.Click(i);
     RunQueuedMessages();
 }
 

@@ -67,6 +67,8 @@ private:
 
 // The device of that name chosen in the tray menu, opened as the user opens it, then the queue run.
 void ChooseInMenu(TMainForm& AForm, const std::wstring& AName);
+// The same for a recording device, in the submenu "Recording devices".
+void ChooseRecordingInMenu(TMainForm& AForm, const std::wstring& AName);
 
 // The Settings group's check boxes clicked as the user clicks them: BN_CLICKED from the button.
 void ClickBox(const TControl& AGroup, const TControl& ABox);

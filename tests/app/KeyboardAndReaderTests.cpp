@@ -47,7 +47,7 @@ TEST_F(MainFormTest, TheMenuKeyOpensTheMenu) {
     const int before = Audio.EnumeratorsCreated;
     PostKeys({VK_ESCAPE});
     IconEvent(form, WM_CONTEXTMENU, MAKEWPARAM(1000, 740));
-    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1) << "the menu was built and shown";
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 2) << "the menu was built (playback, recording) and shown";
     DrainQueue();
 }
 

@@ -28,8 +28,8 @@ TEST_F(MainFormTest, SettingsChosenInTheRealMenuShowsTheWindow) {
     TMainForm& form = Create();
     ASSERT_FALSE(IsWindowVisible(form.Handle()));
 
-    // Three devices, a separator, then Settings.
-    PostKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    // Three devices, "Recording devices", a separator, then Settings.
+    PostKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
     RightClickIcon(form);
 
     EXPECT_FALSE(form.RzTrayIcon.MenuOpen());
@@ -49,7 +49,7 @@ TEST_F(MainFormTest, ASecondRightClickWhileTheMenuIsOpenOpensNoSecondMenu) {
     PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     RightClickIcon(form);
 
-    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1) << "the menu was built once";
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 2) << "the menu was built once (playback, recording)";
     EXPECT_EQ(DeviceMenuCaptions().size(), 3u);
     EXPECT_EQ(Policy.Switches, 0);
     MSG left;
@@ -67,7 +67,7 @@ TEST_F(MainFormTest, TheShellsContextMenuMessageOpensTheMenuToo) {
     PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_CONTEXTMENU, 1));
 
-    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1);
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 2);
     MSG left;
     while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE))
         ;
@@ -88,7 +88,7 @@ TEST_F(MainFormTest, TheMenuOpensWhenTheRightButtonIsReleased) {
 
     PostKeys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
     IconEvent(form, WM_RBUTTONUP);
-    EXPECT_EQ(Audio.EnumeratorsCreated - before, 1) << "one menu on the release";
+    EXPECT_EQ(Audio.EnumeratorsCreated - before, 2) << "one menu on the release (playback, recording)";
     EXPECT_FALSE(form.RzTrayIcon.MenuOpen()) << "Escape closed it";
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
     MSG left;

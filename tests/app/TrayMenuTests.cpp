@@ -4,7 +4,7 @@ namespace {
 
 using Strings = std::vector<std::wstring>;
 
-const Strings KFixedEntries{L"", L"Settings", L"", L"Donate", L"About", L"", L"Quit"};
+const Strings KFixedEntries{L"Recording devices", L"", L"Settings", L"", L"Donate", L"About", L"", L"Quit"};
 
 Strings AllCaptions(const TPopupMenu& AMenu) {
     Strings captions;
@@ -50,7 +50,7 @@ TEST_F(MainFormTest, TheMenuListsTheDevicesAboveTheFixedEntriesWithTheDefaultChe
         EXPECT_EQ(form.popAudioDevices.Items(i).Tag, i + 1);
     EXPECT_EQ(CheckedCaptions(), (Strings{L"Speakers"}));
     // The system menu shows the same state.
-    EXPECT_EQ(GetMenuItemCount(form.popAudioDevices.Handle()), 10);
+    EXPECT_EQ(GetMenuItemCount(form.popAudioDevices.Handle()), 11);
     EXPECT_EQ(GetMenuState(form.popAudioDevices.Handle(), 0, MF_BYPOSITION) & MF_CHECKED,
               static_cast<UINT>(MF_CHECKED));
 }
@@ -103,7 +103,7 @@ TEST_F(MainFormTest, WithAnUnreadableDefaultNothingIsChecked) {
 TEST_F(MainFormTest, SettingsShowsTheWindowAndRefillsTheGroupAlsoWhenShown) {
     TMainForm& form = Create();
     form.popAudioDevicesPopup();
-    const int settings = 3 + 1;
+    const int settings = 3 + 2; // after the devices, "Recording devices" and a separator
     ASSERT_EQ(form.popAudioDevices.Items(settings).Caption, L"Settings");
 
     form.popAudioDevices.Click(settings);

@@ -196,6 +196,26 @@ TEST_F(WindowsModelTest, ADefaultMovedDuringSleepIsAnsweredOnceOnWaking) {
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
 }
 
+TEST_F(WindowsModelTest, ARecordingSwitchChangesNoPlaybackRoleAndTheKeeperLetsItBe) {
+    TMainForm& form = KeepChosen(L"Speakers");
+    const std::wstring microphone = Id(L"Headset Microphone");
+    const DWORD switches = StandInSwitches();
+    const int balloons = Balloons();
+
+    ChooseRecordingInMenu(form, L"Headset Microphone");
+    RunMessagesFor(600); // the model's notifications of the capture roles
+
+    EXPECT_EQ(Model(L"get console capture"), microphone);
+    EXPECT_EQ(Model(L"get multimedia capture"), microphone);
+    for (const wchar_t* role : {L"console", L"multimedia", L"communications"})
+        EXPECT_EQ(Default(role), Id(L"Speakers")) << testing::PrintToString(std::wstring(role));
+    EXPECT_EQ(StandInSwitches(), switches + 1) << "the recording switch, and no switch-back";
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(LastBalloon(), L"New default audio recording: Headset Microphone");
+    EXPECT_EQ(form.Keeper().KeptName(), L"Speakers");
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
 TEST_F(WindowsModelTest, ABurstOfThreeRolesByTwoFlowsAndARepeatGivesOneSwitchBackAndOneBalloon) {
     KeepChosen(L"Speakers");
     const DWORD switches = StandInSwitches();

@@ -30,8 +30,8 @@ wchar_t* CoTaskCopy(const std::wstring& AText) {
 
 class TFakePropertyStore final : public TFakeObject<IPropertyStore> {
 public:
-    TFakePropertyStore(std::shared_ptr<TFakeAudioSystem> ASystem, size_t AIndex)
-        : TFakeObject(std::move(ASystem)), FIndex(AIndex) {}
+    TFakePropertyStore(std::shared_ptr<TFakeAudioSystem> ASystem, EDataFlow AFlow, size_t AIndex)
+        : TFakeObject(std::move(ASystem)), FFlow(AFlow), FIndex(AIndex) {}
 
     HRESULT STDMETHODCALLTYPE GetCount(DWORD* ACount) override {
         *ACount = 1;
@@ -40,7 +40,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetAt(DWORD, PROPERTYKEY*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetValue(REFPROPERTYKEY AKey, PROPVARIANT* AValue) override {
         PropVariantInit(AValue);
-        const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
+        const TFakeEndpoint& endpoint = FSystem->EndpointsOf(FFlow).at(FIndex);
         if (FAILED(endpoint.NameResult))
             return endpoint.NameResult;
         if (!IsEqualGUID(AKey.fmtid, MMDeviceApi::PKEY_Device_FriendlyName.fmtid) ||
@@ -56,29 +56,30 @@ public:
     HRESULT STDMETHODCALLTYPE Commit() override { return E_NOTIMPL; }
 
 private:
+    EDataFlow FFlow;
     size_t FIndex;
 };
 
 class TFakeDevice final : public TFakeObject<IMMDevice> {
 public:
-    TFakeDevice(std::shared_ptr<TFakeAudioSystem> ASystem, size_t AIndex)
-        : TFakeObject(std::move(ASystem)), FIndex(AIndex) {}
+    TFakeDevice(std::shared_ptr<TFakeAudioSystem> ASystem, EDataFlow AFlow, size_t AIndex)
+        : TFakeObject(std::move(ASystem)), FFlow(AFlow), FIndex(AIndex) {}
 
     HRESULT STDMETHODCALLTYPE Activate(REFIID, DWORD, PROPVARIANT*, void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD AMode, IPropertyStore** AStore) override {
         *AStore = nullptr;
         FSystem->LastStoreMode = AMode;
-        const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
+        const TFakeEndpoint& endpoint = FSystem->EndpointsOf(FFlow).at(FIndex);
         if (FAILED(endpoint.StoreResult))
             return endpoint.StoreResult;
         if (FSystem->NullOnSuccess == TFakeAudioSystem::nsStore)
             return S_OK;
-        *AStore = new TFakePropertyStore(FSystem, FIndex);
+        *AStore = new TFakePropertyStore(FSystem, FFlow, FIndex);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetId(LPWSTR* AId) override {
         *AId = nullptr;
-        const TFakeEndpoint& endpoint = FSystem->Endpoints.at(FIndex);
+        const TFakeEndpoint& endpoint = FSystem->EndpointsOf(FFlow).at(FIndex);
         if (FAILED(endpoint.IdResult))
             return endpoint.IdResult;
         if (FSystem->NullOnSuccess == TFakeAudioSystem::nsId)
@@ -92,31 +93,37 @@ public:
     }
 
 private:
+    EDataFlow FFlow;
     size_t FIndex;
 };
 
 class TFakeCollection final : public TFakeObject<IMMDeviceCollection> {
 public:
-    using TFakeObject::TFakeObject;
+    TFakeCollection(std::shared_ptr<TFakeAudioSystem> ASystem, EDataFlow AFlow)
+        : TFakeObject(std::move(ASystem)), FFlow(AFlow) {}
 
     HRESULT STDMETHODCALLTYPE GetCount(UINT* ACount) override {
         *ACount = 0;
-        if (FAILED(FSystem->CountResult))
+        if (FFlow == eRender && FAILED(FSystem->CountResult))
             return FSystem->CountResult;
-        *ACount = static_cast<UINT>(FSystem->Endpoints.size());
+        *ACount = static_cast<UINT>(FSystem->EndpointsOf(FFlow).size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Item(UINT AIndex, IMMDevice** ADevice) override {
         *ADevice = nullptr;
-        if (AIndex >= FSystem->Endpoints.size())
+        const std::vector<TFakeEndpoint>& endpoints = FSystem->EndpointsOf(FFlow);
+        if (AIndex >= endpoints.size())
             return E_INVALIDARG;
-        if (FAILED(FSystem->Endpoints[AIndex].ItemResult))
-            return FSystem->Endpoints[AIndex].ItemResult;
-        if (FSystem->NullOnSuccess == TFakeAudioSystem::nsItem)
+        if (FAILED(endpoints[AIndex].ItemResult))
+            return endpoints[AIndex].ItemResult;
+        if (FFlow == eRender && FSystem->NullOnSuccess == TFakeAudioSystem::nsItem)
             return S_OK;
-        *ADevice = new TFakeDevice(FSystem, AIndex);
+        *ADevice = new TFakeDevice(FSystem, FFlow, AIndex);
         return S_OK;
     }
+
+private:
+    EDataFlow FFlow;
 };
 
 class TFakeEnumerator final : public TFakeObject<IMMDeviceEnumerator> {
@@ -126,18 +133,30 @@ public:
     HRESULT STDMETHODCALLTYPE EnumAudioEndpoints(EDataFlow AFlow, DWORD AMask,
                                                  IMMDeviceCollection** ADevices) override {
         *ADevices = nullptr;
+        if (AFlow == eCapture) { // recording endpoints: listed, and never made to fail
+            ++FSystem->CaptureEnumerations;
+            *ADevices = new TFakeCollection(FSystem, eCapture);
+            return S_OK;
+        }
         FSystem->LastEnumFlow = AFlow;
         FSystem->LastEnumMask = AMask;
         if (FAILED(FSystem->EnumResult))
             return FSystem->EnumResult;
         if (FSystem->NullOnSuccess == TFakeAudioSystem::nsEnum)
             return S_OK;
-        *ADevices = new TFakeCollection(FSystem);
+        *ADevices = new TFakeCollection(FSystem, eRender);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow AFlow, ERole ARole,
                                                       IMMDevice** ADevice) override {
         *ADevice = nullptr;
+        if (AFlow == eCapture) {
+            const int capture = FSystem->CaptureDefaultIndex;
+            if (capture < 0 || static_cast<size_t>(capture) >= FSystem->CaptureEndpoints.size())
+                return E_NOTFOUND;
+            *ADevice = new TFakeDevice(FSystem, eCapture, static_cast<size_t>(capture));
+            return S_OK;
+        }
         ++FSystem->DefaultQueries;
         FSystem->LastDefaultFlow = AFlow;
         FSystem->LastDefaultRole = ARole;
@@ -148,7 +167,7 @@ public:
             return E_NOTFOUND;
         if (FSystem->NullOnSuccess == TFakeAudioSystem::nsDefault)
             return S_OK;
-        *ADevice = new TFakeDevice(FSystem, static_cast<size_t>(index));
+        *ADevice = new TFakeDevice(FSystem, eRender, static_cast<size_t>(index));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }

@@ -26,6 +26,10 @@ struct TFakeEndpoint {
 // The state of a pretend audio system, shared by every fake object made from it.
 struct TFakeAudioSystem {
     std::vector<TFakeEndpoint> Endpoints;
+    // Recording endpoints, with one default for every role; the failures below are playback's.
+    std::vector<TFakeEndpoint> CaptureEndpoints;
+    int CaptureDefaultIndex = -1;
+    std::vector<TFakeEndpoint>& EndpointsOf(EDataFlow AFlow) { return AFlow == eCapture ? CaptureEndpoints : Endpoints; }
     // One default per role, as Windows keeps them: DefaultIndex is the multimedia role's, which
     // the program reads; console and communications follow it unless given their own.
     // -1: GetDefaultAudioEndpoint fails (no default).
@@ -48,7 +52,8 @@ struct TFakeAudioSystem {
     int EnumeratorsCreated = 0;
     int DefaultQueries = 0;
     int LastDefaultFlow = -1, LastDefaultRole = -1;
-    int LastEnumFlow = -1;
+    int LastEnumFlow = -1; // of playback's enumerations; recording's are counted apart
+    int CaptureEnumerations = 0;
     DWORD LastEnumMask = 0, LastStoreMode = 0xFFFFFFFF;
     int LiveObjects = 0; // fake COM objects not yet released
     // Notification clients: registered now (held as the system holds them), and every

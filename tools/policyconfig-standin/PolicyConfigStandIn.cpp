@@ -1,8 +1,9 @@
 // Stand-in for the system's audio policy-configuration object, for Wine.
 //
 // Wine reads its default playback endpoint from HKCU\Software\Wine\Drivers\winepulse.drv,
-// value DefaultOutput (the endpoint id), at every query. Entry 14 of the interface stores the id
-// it is given there, so the program's switch runs for real; it also records the id and role it
+// value DefaultOutput (the endpoint id), at every query, and its default recording endpoint from
+// DefaultInput beside it. Entry 14 of the interface stores the id it is given in the value of its
+// flow, so the program's switch runs for real; it also records the id and role it
 // received under HKCU\Software\Tonelatch\PolicyConfigStandIn, so tests can check that the call
 // reached this entry with the right arguments. Where the model of Windows' audio layer is
 // installed (tools/audio-model), entry 14 also sets exactly the role it is given there, as
@@ -82,8 +83,11 @@ public:
         WriteText(KRecordKey, L"Roles", kept.c_str());
         if (AudioModel::Exists() && !AudioModel::SetDefault(ADeviceId, ARole))
             return E_INVALIDARG; // Windows refuses an endpoint it does not know
-        // Wine keeps one default for every role.
-        const HRESULT result = HRESULT_FROM_WIN32(WriteText(KDriverKey, L"DefaultOutput", ADeviceId));
+        // Wine keeps one default for every role of a flow: DefaultOutput for playback, DefaultInput
+        // for recording. An endpoint id names its flow: "{0.0.0." playback, "{0.0.1." recording.
+        const bool recording = wcsncmp(ADeviceId, L"{0.0.1.", 7) == 0;
+        const HRESULT result =
+            HRESULT_FROM_WIN32(WriteText(KDriverKey, recording ? L"DefaultInput" : L"DefaultOutput", ADeviceId));
         QueryPerformanceCounter(&now);
         RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"CallDoneAt", REG_QWORD, &now.QuadPart,
                         sizeof now.QuadPart);

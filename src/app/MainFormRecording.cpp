@@ -1,0 +1,46 @@
+// The main window's "Recording devices": the submenu of the tray menu and the recording switch.
+#include "app/MainForm.h"
+
+#include "app/ComResult.h"
+#include "app/DefaultKeeper.h"
+#include "app/MainFormTiming.h"
+
+using namespace MainFormTiming;
+
+void TMainForm::RefillRecordingMenu() {
+    while (popRecordingDevices.Count())
+        popRecordingDevices.Delete(popRecordingDevices.Count() - 1);
+    const std::wstring defaultId = FDefault.RefreshRecording();
+    const TStringList& devices = FDefault.RecordingList();
+    for (int i = 0; i < devices.Count(); ++i) {
+        const auto* holder = static_cast<const TDeviceHolder*>(devices.Objects(i).get());
+        popRecordingDevices.Add(
+            {.Caption = devices.Strings(i),
+             .Tag = i + 1,
+             .Checked = holder && holder->DeviceId() && TDefaultKeeper::SameId(holder->DeviceId(), defaultId),
+             .OnClick = [this](TMenuItem& ASender) { RecordingMenuItemClick(ASender); }});
+    }
+    for (int i = 0; i < popAudioDevices.Count(); ++i)
+        if (&popAudioDevices.Items(i) == FRecordingItem)
+            popAudioDevices.SetEnabled(i, devices.Count() > 0);
+}
+
+void TMainForm::RecordingMenuItemClick(const TMenuItem& ASender) {
+    // The entry's tag indexes the recording list refreshed when this menu opened.
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(
+        FDefault.RecordingList().Objects(static_cast<int>(ASender.Tag - 1)));
+    SwitchRecordingDevice(*holder);
+}
+
+void TMainForm::SwitchRecordingDevice(const TDeviceHolder& AHolder) {
+    const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
+    if (!CheckComResult(result.Created))
+        return;
+    if (CheckComResult(result.Switched))
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, L"New default audio recording: " + AHolder.FriendlyName(),
+                                   TBalloonIcon::biInfo, KBalloonSeconds);
+    else
+        RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                                   L"Oh, no, switching your default audio recording device failed.",
+                                   TBalloonIcon::biError, KBalloonSeconds);
+}
