@@ -39,7 +39,7 @@ MainFormTest::MainFormTest() {
     Audio.DefaultIndex = 0;
     Audio.CaptureEndpoints = {{L"Microphone", L"{0.0.1.00000000}.{microphone}"},
                               {L"Headset Microphone", L"{0.0.1.00000000}.{headset-microphone}"}};
-    Audio.CaptureDefaultIndex = 0;
+    Audio.SetCaptureDefault(0);
 }
 
 TMainForm& MainFormTest::Create() {
@@ -77,6 +77,13 @@ void MainFormTest::SwitchesTakeEffect() {
         for (size_t i = 0; i < Audio.Endpoints.size(); ++i)
             if (Audio.Endpoints[i].Id == AId)
                 Audio.SetDefault(ARole, static_cast<int>(i));
+        for (size_t i = 0; i < Audio.CaptureEndpoints.size(); ++i)
+            if (Audio.CaptureEndpoints[i].Id == AId) {
+                Audio.CaptureDefaults[ARole] = static_cast<int>(i);
+                for (const auto& client : std::vector(Audio.Clients))
+                    client->OnDefaultDeviceChanged(eCapture, ARole, AId.c_str());
+                return;
+            }
         // The system tells its clients of the role that changed, as it does for any program.
         for (const auto& client : std::vector(Audio.Clients))
             client->OnDefaultDeviceChanged(eRender, ARole, AId.c_str());

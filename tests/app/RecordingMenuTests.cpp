@@ -60,7 +60,7 @@ protected:
 
 TEST_F(RecordingMenuTest, TheSubmenuStandsAfterThePlaybackDevicesWithTheRecordingDefaultChecked) {
     TMainForm& form = Create();
-    Audio.CaptureDefaultIndex = 1;
+    Audio.SetCaptureDefault(1);
     form.popAudioDevicesPopup();
 
     const Strings all = Captions(form.popAudioDevices);
@@ -83,7 +83,7 @@ TEST_F(RecordingMenuTest, TheSubmenuStandsAfterThePlaybackDevicesWithTheRecordin
 
     // Built afresh at the next opening.
     Audio.CaptureEndpoints.push_back({L"Line In", L"{0.0.1.00000000}.{line-in}"});
-    Audio.CaptureDefaultIndex = 2;
+    Audio.SetCaptureDefault(2);
     form.popAudioDevicesPopup();
     EXPECT_EQ(Captions(form.popRecordingDevices), (Strings{L"Microphone", L"Headset Microphone", L"Line In"}));
     EXPECT_TRUE(form.popRecordingDevices.Items(2).Checked);
@@ -93,7 +93,7 @@ TEST_F(RecordingMenuTest, TheSubmenuStandsAfterThePlaybackDevicesWithTheRecordin
 
 TEST_F(RecordingMenuTest, WithoutARecordingEndpointTheEntryStaysDisabled) {
     Audio.CaptureEndpoints.clear();
-    Audio.CaptureDefaultIndex = -1;
+    Audio.SetCaptureDefault(-1);
     TMainForm& form = Create();
     form.popAudioDevicesPopup();
     const int entry = IndexOf(form.popAudioDevices, L"Recording devices");
@@ -103,7 +103,7 @@ TEST_F(RecordingMenuTest, WithoutARecordingEndpointTheEntryStaysDisabled) {
     EXPECT_EQ(form.popRecordingDevices.Count(), 0);
 
     Audio.CaptureEndpoints = {{L"Microphone", L"{0.0.1.00000000}.{microphone}"}};
-    Audio.CaptureDefaultIndex = 0;
+    Audio.SetCaptureDefault(0);
     form.popAudioDevicesPopup();
     EXPECT_TRUE(form.popAudioDevices.Items(entry).Enabled) << "back with a microphone";
     EXPECT_FALSE(SystemEntry(form.popAudioDevices.Handle(), entry).State & MFS_DISABLED);
@@ -125,12 +125,27 @@ TEST_F(RecordingMenuTest, TheKeyboardOpensTheSubmenuWithRightAndChoosesWithEnter
     EXPECT_EQ(Messages.Count(), 0);
 }
 
-TEST_F(RecordingMenuTest, TheCommunicationsBoxSetsTheThirdRoleOfRecordingToo) {
+TEST_F(RecordingMenuTest, EachRoleOfRecordingIsSetAsPlaybacksAreAndCommunicationsOnlyWithTheBox) {
     TMainForm& form = Create();
+    SwitchesTakeEffect();
+    Audio.SetCaptureDefault(0);
+    ChooseRecordingInMenu(form, L"Headset Microphone");
+    EXPECT_EQ(Audio.CaptureDefaults[eConsole], 1);
+    EXPECT_EQ(Audio.CaptureDefaults[eMultimedia], 1);
+    EXPECT_EQ(Audio.CaptureDefaults[eCommunications], 0) << "left as the user set it";
+
     ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    Policy.Roles.clear();
     ChooseRecordingInMenu(form, L"Microphone");
     EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
     EXPECT_EQ(Policy.LastDeviceId, CaptureId(0));
+    for (int role : {eConsole, eMultimedia, eCommunications})
+        EXPECT_EQ(Audio.CaptureDefaults[role], 0) << role;
+    for (ERole role : {eConsole, eMultimedia, eCommunications})
+        EXPECT_EQ(Audio.DefaultFor(role), 0) << "playback untouched";
+    // The menu shows the new recording default at the next opening.
+    form.popAudioDevicesPopup();
+    EXPECT_TRUE(form.popRecordingDevices.Items(0).Checked);
 }
 
 TEST_F(RecordingMenuTest, AFailedRecordingSwitchShowsOneBoxAndItsOwnBalloon) {

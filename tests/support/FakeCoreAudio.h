@@ -8,7 +8,9 @@
 
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +28,10 @@ struct TFakeEndpoint {
 // The state of a pretend audio system, shared by every fake object made from it.
 struct TFakeAudioSystem {
     std::vector<TFakeEndpoint> Endpoints;
-    // Recording endpoints, with one default for every role; the failures below are playback's.
+    // Recording endpoints, with a default per role (-1: none); the failures below are playback's.
     std::vector<TFakeEndpoint> CaptureEndpoints;
-    int CaptureDefaultIndex = -1;
+    int CaptureDefaults[ERole_enum_count] = {-1, -1, -1};
+    void SetCaptureDefault(int AIndex) { std::fill(std::begin(CaptureDefaults), std::end(CaptureDefaults), AIndex); }
     std::vector<TFakeEndpoint>& EndpointsOf(EDataFlow AFlow) { return AFlow == eCapture ? CaptureEndpoints : Endpoints; }
     // One default per role, as Windows keeps them: DefaultIndex is the multimedia role's, which
     // the program reads; console and communications follow it unless given their own.
