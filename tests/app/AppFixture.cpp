@@ -90,20 +90,26 @@ void MainFormTest::SwitchesTakeEffect() {
     };
 }
 
-void ChooseInMenu(TMainForm& AForm, const std::wstring& AName) {
+namespace {
+
+// The menu opened as the user opens it, the entry of that name in AMenu (the menu or its submenu)
+// chosen, then the queue run.
+void ChooseIn(TMainForm& AForm, TPopupMenu& AMenu, const std::wstring& AName) {
     AForm.popAudioDevicesPopup();
-    for (int i = 0; i < AForm.popAudioDevices.Count(); ++i)
-        if (AForm.popAudioDevices.Items(i).Caption == AName)
-            AForm.popAudioDevices.Click(i);
+    for (int i = 0; i < AMenu.Count(); ++i)
+        if (AMenu.Items(i).Caption == AName)
+            AMenu.Click(i);
     RunQueuedMessages();
 }
 
+} // namespace
+
+void ChooseInMenu(TMainForm& AForm, const std::wstring& AName) {
+    ChooseIn(AForm, AForm.popAudioDevices, AName);
+}
+
 void ChooseRecordingInMenu(TMainForm& AForm, const std::wstring& AName) {
-    AForm.popAudioDevicesPopup();
-    for (int i = 0; i < AForm.popRecordingDevices.Count(); ++i)
-        if (AForm.popRecordingDevices.Items(i).Caption == AName)
-            AForm.popRecordingDevices.Click(i);
-    RunQueuedMessages();
+    ChooseIn(AForm, AForm.popRecordingDevices, AName);
 }
 
 void RunMessagesFor(DWORD AMilliseconds) {

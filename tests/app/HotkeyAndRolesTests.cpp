@@ -7,6 +7,7 @@
 #include "app/NextDeviceHotkey.h"
 #include "app/SwitchRoles.h"
 #include "audio/DeviceHolder.h"
+#include "support/ChildProcess.h"
 #include "support/HostPath.h"
 
 #include <gtest/gtest.h>
@@ -108,39 +109,6 @@ TEST(SwitchRolesTest, TheRolesASwitchSetsAreKeptTogether) {
 }
 
 // ---- another program of the prefix --------------------------------------------------------
-
-// A program started with a command line and ended (if still running) when the object goes.
-class TChildProcess {
-public:
-    explicit TChildProcess(std::wstring ACommandLine) {
-        STARTUPINFOW startup{sizeof startup};
-        FStarted = CreateProcessW(nullptr, ACommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &FInfo) != FALSE;
-    }
-    TChildProcess(const TChildProcess&) = delete;
-    TChildProcess& operator=(const TChildProcess&) = delete;
-    ~TChildProcess() {
-        if (!FStarted)
-            return;
-        if (WaitForSingleObject(FInfo.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(FInfo.hProcess, 9);
-        CloseHandle(FInfo.hThread);
-        CloseHandle(FInfo.hProcess);
-    }
-    bool Started() const noexcept { return FStarted; }
-    // Its exit status once it ended within AMilliseconds, or -1.
-    long Ended(DWORD AMilliseconds) const {
-        DWORD code = 0;
-        if (!FStarted || WaitForSingleObject(FInfo.hProcess, AMilliseconds) != WAIT_OBJECT_0 ||
-            !GetExitCodeProcess(FInfo.hProcess, &code))
-            return -1;
-        return static_cast<long>(code);
-    }
-
-private:
-    PROCESS_INFORMATION FInfo{};
-    bool FStarted = false;
-};
 
 std::wstring ChordArguments(const TKeyChord& AChord) {
     return std::to_wstring(AChord.Modifiers) + L" " + std::to_wstring(AChord.Key);

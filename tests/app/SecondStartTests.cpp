@@ -1,5 +1,6 @@
 // The program started twice, as the user might: the second start shows the running instance's
 // window, in front, and leaves. Both are the real program under Wine.
+#include "support/ChildProcess.h"
 #include "support/HostPath.h"
 
 #include <gtest/gtest.h>
@@ -36,29 +37,20 @@ HWND MainWindowOf(DWORD AProcessId) {
 // A started program, ended with a quit message to its thread (so it removes its icon itself).
 class TStarted {
 public:
-    explicit TStarted(const std::wstring& AProgram) {
-        std::wstring commandLine = L"\"" + AProgram + L"\"";
-        STARTUPINFOW startup{sizeof startup};
-        FStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &FProcess) != FALSE;
-    }
+    explicit TStarted(const std::wstring& AProgram) : FChild(L"\"" + AProgram + L"\"") {}
     TStarted(const TStarted&) = delete;
     TStarted& operator=(const TStarted&) = delete;
     ~TStarted() {
-        if (!FStarted)
-            return;
-        PostThreadMessageW(FProcess.dwThreadId, WM_QUIT, 0, 0);
-        if (WaitForSingleObject(FProcess.hProcess, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(FProcess.hProcess, 1);
-        CloseHandle(FProcess.hThread);
-        CloseHandle(FProcess.hProcess);
+        if (FChild.Started()) {
+            PostThreadMessageW(FChild.Process().dwThreadId, WM_QUIT, 0, 0);
+            FChild.Ended(10000); // then ended by force if still there
+        }
     }
-    bool Started() const noexcept { return FStarted; }
-    const PROCESS_INFORMATION& Process() const noexcept { return FProcess; }
+    bool Started() const noexcept { return FChild.Started(); }
+    const PROCESS_INFORMATION& Process() const noexcept { return FChild.Process(); }
 
 private:
-    PROCESS_INFORMATION FProcess{};
-    bool FStarted = false;
+    TChildProcess FChild;
 };
 
 TEST(SecondStartTest, TheRunningInstanceShowsItsWindowAndTheSecondLeaves) {
