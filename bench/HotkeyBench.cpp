@@ -64,8 +64,8 @@ void RunMessagesFor(DWORD AMilliseconds) {
 }
 
 bool Press(const std::wstring& AKeyChord) {
-    std::wstring commandLine = L"\"" + AKeyChord + L"\" press " + std::to_wstring(MOD_CONTROL | MOD_ALT) + L" " +
-                               std::to_wstring(VK_F11);
+    std::wstring commandLine = L"\"" + AKeyChord + L"\" press " + std::to_wstring(MOD_CONTROL | MOD_ALT) +
+                               L" " + std::to_wstring(VK_F11);
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -110,7 +110,8 @@ int wmain(int AArgc, wchar_t** AArgv) {
             const LONGLONG lookStart = Now();
             form.RefreshDeviceList();
             looks.push_back(Milliseconds(Now() - lookStart));
-            const int next = TNextDeviceHotkey::NextIndex(form.DeviceList(), AudioModel::Load().Defaults[eRender][eMultimedia]);
+            const int next = TNextDeviceHotkey::NextIndex(form.DeviceList(),
+                                                          AudioModel::Load().Defaults[eRender][eMultimedia]);
             if (next < 0)
                 break;
             const auto* holder = static_cast<const TDeviceHolder*>(form.DeviceList().Objects(next).get());
@@ -136,16 +137,20 @@ int wmain(int AArgc, wchar_t** AArgv) {
         return 1;
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("a press of the next device hotkey to the last role set (console, multimedia, communications): "
-                "median %.1f ms, slowest %.1f ms (%zu of 20 presses; aim: 30 ms or less)\n",
-                latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    std::printf(
+        "a press of the next device hotkey to the last role set (console, multimedia, communications): "
+        "median %.1f ms, slowest %.1f ms (%zu of 20 presses; aim: 30 ms or less)\n",
+        latencies[latencies.size() / 2], latencies.back(), latencies.size());
     std::sort(arrivals.begin(), arrivals.end());
-    std::printf("  of which the press to its WM_HOTKEY in the window's queue (the system's part): median %.1f ms\n",
-                arrivals[arrivals.size() / 2]);
+    std::printf(
+        "  of which the press to its WM_HOTKEY in the window's queue (the system's part): median %.1f ms\n",
+        arrivals[arrivals.size() / 2]);
     std::sort(looks.begin(), looks.end());
-    std::printf("  one fresh look at the devices, which a press starts with: median %.1f ms\n", looks[looks.size() / 2]);
+    std::printf("  one fresh look at the devices, which a press starts with: median %.1f ms\n",
+                looks[looks.size() / 2]);
     std::sort(roleCalls.begin(), roleCalls.end());
-    std::printf("  one role set by the policy stand-in in the model (a test aid; three roles a press): median %.1f ms\n",
+    std::printf("  one role set by the policy stand-in in the model (a test aid; three roles a press): "
+                "median %.1f ms\n",
                 roleCalls[roleCalls.size() / 2]);
     return 0;
 }

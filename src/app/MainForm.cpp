@@ -41,7 +41,8 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
       RzLabel1(gboxSettings, {8, 82, 8 + 174, 82 + 13}, L"Premium and coming functions", KBoldFont),
       RzCheckBox1(gboxSettings, {8, 101, 8 + 137, 101 + 15}, L"Register for notifications"),
       RzCheckBox2(gboxSettings, {8, 122, 8 + 149, 122 + 15}, L"Disallow changes by others"),
-      cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15}, L"Also set the communications device"),
+      cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15},
+                                L"Also set the communications device"),
       cbNextDeviceHotkey(gboxSettings, {8, 164, 8 + 113, 164 + 15}, L"Next device hotkey"),
       hkNextDevice(gboxSettings, {150, 162, 275, 162 + 19}, L"Next device hotkey"),
       cxImage1(gboxSettings, {7, 210}), // centred on the About button's line
@@ -59,8 +60,9 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
                         L"changed and if it is, revert back to the last one you selected in Tonelatch.");
     cbSetCommunicationsDevice.SetHint(L"When checked, a device chosen in Tonelatch also becomes the default "
                                       L"communications device, which call and chat programs use.");
-    cbNextDeviceHotkey.SetHint(L"When checked, pressing the hotkey anywhere in Windows makes the next playback "
-                               L"device the default.");
+    cbNextDeviceHotkey.SetHint(
+        L"When checked, pressing the hotkey anywhere in Windows makes the next playback "
+        L"device the default.");
     cxImage1.SetHint(L"Donate a buck or two...");
 }
 
@@ -471,9 +473,11 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
             NextDeviceHotkeyPressed();
         return 0;
     }
-    if ((AMessage == WM_POWERBROADCAST && (AWParam == PBT_APMRESUMEAUTOMATIC || AWParam == PBT_APMRESUMESUSPEND)) ||
+    if ((AMessage == WM_POWERBROADCAST &&
+         (AWParam == PBT_APMRESUMEAUTOMATIC || AWParam == PBT_APMRESUMESUSPEND)) ||
         (AMessage == WM_WTSSESSION_CHANGE &&
-         (AWParam == WTS_SESSION_UNLOCK || AWParam == WTS_REMOTE_CONNECT || AWParam == WTS_CONSOLE_CONNECT))) {
+         (AWParam == WTS_SESSION_UNLOCK || AWParam == WTS_REMOTE_CONNECT ||
+          AWParam == WTS_CONSOLE_CONNECT))) {
         SystemReturned();
         return AMessage == WM_POWERBROADCAST ? TRUE : 0;
     }

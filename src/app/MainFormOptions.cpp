@@ -183,4 +183,3 @@ void TMainForm::AnswerSystemReturned() {
     if (FOptions.NextDeviceHotkey && !FHotkey.Renew())
         HotkeyRefused(FOptions.NextDeviceHotkeyKey);
 }
-

@@ -33,7 +33,9 @@ public:
     // Whether a WM_HOTKEY is this registration's.
     // The id of the registration (WM_HOTKEY's wParam).
     static constexpr int Id() noexcept { return KId; }
-    bool IsOurs(WPARAM AHotkeyId) const noexcept { return FRegistered && AHotkeyId == static_cast<WPARAM>(KId); }
+    bool IsOurs(WPARAM AHotkeyId) const noexcept {
+        return FRegistered && AHotkeyId == static_cast<WPARAM>(KId);
+    }
 
     // The index in ADevices (TDeviceHolder objects) of the device after the one with ADefaultId,
     // the first after the last (and when the default is none of them); -1 with fewer than two.

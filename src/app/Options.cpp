@@ -30,8 +30,8 @@ TOptions Options::Load(const std::wstring& AKey) {
     ReadOrKeep([&] {
         // A stored key no system would take (no Ctrl, Alt or Win; a modifier alone) reads as the
         // default one.
-        const TKeyChord stored = TKeyChord::Unpacked(static_cast<DWORD>(
-            store.ReadInteger(KNextDeviceHotkeyKey, static_cast<int32_t>(options.NextDeviceHotkeyKey.Packed()))));
+        const TKeyChord stored = TKeyChord::Unpacked(static_cast<DWORD>(store.ReadInteger(
+            KNextDeviceHotkeyKey, static_cast<int32_t>(options.NextDeviceHotkeyKey.Packed()))));
         if (stored.Usable())
             options.NextDeviceHotkeyKey = stored;
     });

@@ -8,7 +8,8 @@ std::vector<ERole> TSwitchRoles::Roles() const {
     return {eConsole, eMultimedia};
 }
 
-const std::wstring& TSwitchRoles::AwayFromKept(const std::wstring& AMultimediaId, const std::wstring& AConsoleId,
+const std::wstring& TSwitchRoles::AwayFromKept(const std::wstring& AMultimediaId,
+                                               const std::wstring& AConsoleId,
                                                const std::wstring& ACommunicationsId,
                                                const std::wstring& AKeptId) const {
     if (!TDefaultKeeper::SameId(AMultimediaId, AKeptId))

@@ -19,5 +19,6 @@ struct TSwitchRoles {
     // communications default (only when that role is set). An empty id means the role was not
     // read, and counts as kept.
     const std::wstring& AwayFromKept(const std::wstring& AMultimediaId, const std::wstring& AConsoleId,
-                                     const std::wstring& ACommunicationsId, const std::wstring& AKeptId) const;
+                                     const std::wstring& ACommunicationsId,
+                                     const std::wstring& AKeptId) const;
 };

@@ -14,8 +14,9 @@
 bool ReadFriendlyName(IMMDevice* ADevice, std::wstring& AName);
 
 // Builds the device list from the system's active playback endpoints (or recording endpoints,
-// for the recording flow) and learns the flow's multimedia default endpoint. The COM references of the latest refresh live here between refreshes: the collection
-// and the default endpoint stay held, the enumerator only during a refresh.
+// for the recording flow) and learns the flow's multimedia default endpoint. The COM references of the latest
+// refresh live here between refreshes: the collection and the default endpoint stay held, the enumerator only
+// during a refresh.
 class TEndpointEnumeration {
 public:
     using TDefaultNameSink = std::function<void(const std::wstring& AName)>;

@@ -6,7 +6,8 @@
 
 THotkeyField::THotkeyField(TControlParent& AParent, const RECT& ABounds96, std::wstring AAccessibleName)
     : TControl(AParent, ABounds96), FAccessibleName(std::move(AAccessibleName)) {
-    CreateChild({.ClassName = L"TonelatchHotkey", .Cursor = LoadCursorW(nullptr, IDC_IBEAM), .Style = WS_TABSTOP});
+    CreateChild(
+        {.ClassName = L"TonelatchHotkey", .Cursor = LoadCursorW(nullptr, IDC_IBEAM), .Style = WS_TABSTOP});
 }
 
 void THotkeyField::SetChord(const TKeyChord& AChord) {
@@ -105,7 +106,7 @@ void THotkeyField::Paint(HDC ADC) {
     const bool enabled = Enabled(), focused = GetFocus() == Handle();
     RECT client{};
     GetClientRect(Handle(), &client);
-    TBrushHandle frame(CreateSolidBrush(!enabled ? colors.OutlineUnavailable
+    TBrushHandle frame(CreateSolidBrush(!enabled  ? colors.OutlineUnavailable
                                         : focused ? colors.Accent
                                                   : colors.Border));
     TBrushHandle face(CreateSolidBrush(colors.Panel));

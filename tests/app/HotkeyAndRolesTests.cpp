@@ -46,8 +46,8 @@ TEST(KeyChordTest, ReadsAsTheSystemsHotkeyFieldWritesItAndIsStoredInOneNumber) {
         {{MOD_CONTROL | MOD_SHIFT, 'M'}, L"Ctrl + Shift + M", true},
         {{MOD_WIN, VK_NEXT}, L"Win + Page Down", true},
         {{MOD_ALT, VK_NUMPAD3}, L"Alt + Num 3", true},
-        {{MOD_SHIFT, 'A'}, L"Shift + A", false},     // would take a letter from every program
-        {{0, VK_F11}, L"F11", false},                // no modifier at all
+        {{MOD_SHIFT, 'A'}, L"Shift + A", false},        // would take a letter from every program
+        {{0, VK_F11}, L"F11", false},                   // no modifier at all
         {{MOD_CONTROL, VK_MENU}, L"Ctrl + Alt", false}, // a modifier is no key
         {{MOD_CONTROL | MOD_ALT, 0}, L"Ctrl + Alt + ", false},
     };
@@ -68,7 +68,8 @@ TEST(NextDeviceTest, TheNextIsTheOneAfterTheDefaultAndTheFirstAfterTheLast) {
         int Next;
     } rows[] = {{L"{Speakers}", 1}, {L"{usb headset}", 2}, {L"{HDMI Output}", 0}, {L"{gone}", 0}, {L"", 0}};
     for (const auto& row : rows)
-        EXPECT_EQ(TNextDeviceHotkey::NextIndex(devices, row.Default), row.Next) << testing::PrintToString(row.Default);
+        EXPECT_EQ(TNextDeviceHotkey::NextIndex(devices, row.Default), row.Next)
+            << testing::PrintToString(row.Default);
 
     TStringList one;
     one.Add(L"Speakers", Holder(L"Speakers", L"{Speakers}"));
@@ -104,7 +105,8 @@ TEST(SwitchRolesTest, TheRolesASwitchSetsAreKeptTogether) {
     };
     for (const auto& row : rows) {
         TSwitchRoles each{row.Communications};
-        EXPECT_EQ(each.AwayFromKept(row.Multimedia, row.Console, row.CommunicationsId, kept), row.Away) << row.Case;
+        EXPECT_EQ(each.AwayFromKept(row.Multimedia, row.Console, row.CommunicationsId, kept), row.Away)
+            << row.Case;
     }
 }
 
@@ -125,9 +127,10 @@ class THeldChord {
 public:
     THeldChord(const TKeyChord& AChord, DWORD AMilliseconds)
         : FHeld(CreateEventW(nullptr, TRUE, FALSE, KEventName)),
-          FHolder(L"\"" + HostPath(KEY_CHORD_PROGRAM) + L"\" hold " + ChordArguments(AChord) + L" " + KEventName +
-                  L" " + std::to_wstring(AMilliseconds)) {
-        EXPECT_EQ(WaitForSingleObject(FHeld.get(), 10000), WAIT_OBJECT_0) << "the other program holds no chord";
+          FHolder(L"\"" + HostPath(KEY_CHORD_PROGRAM) + L"\" hold " + ChordArguments(AChord) + L" " +
+                  KEventName + L" " + std::to_wstring(AMilliseconds)) {
+        EXPECT_EQ(WaitForSingleObject(FHeld.get(), 10000), WAIT_OBJECT_0)
+            << "the other program holds no chord";
     }
     long Ended(DWORD AMilliseconds) const { return FHolder.Ended(AMilliseconds); }
 
@@ -178,7 +181,8 @@ protected:
         SetFocus(nullptr);
     }
     void Store(const wchar_t* AName, DWORD AValue) {
-        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), AName, REG_DWORD, &AValue, sizeof AValue);
+        RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), AName, REG_DWORD, &AValue,
+                        sizeof AValue);
     }
     // Another program makes AIndex the default of one role, and the system tells the clients.
     void RoleBecomes(ERole ARole, int AIndex) {
@@ -212,8 +216,9 @@ TEST_F(HotkeyAndRolesTest, TheNewRowsSitUnderTheOptionsAndEverythingBelowMovesDo
     EXPECT_EQ(form.cbSetCommunicationsDevice().Hint(),
               L"When checked, a device chosen in Tonelatch also becomes the default communications device, "
               L"which call and chat programs use.");
-    EXPECT_EQ(form.cbNextDeviceHotkey().Hint(),
-              L"When checked, pressing the hotkey anywhere in Windows makes the next playback device the default.");
+    EXPECT_EQ(
+        form.cbNextDeviceHotkey().Hint(),
+        L"When checked, pressing the hotkey anywhere in Windows makes the next playback device the default.");
     // 42 design pixels more for the two rows: the picture, the button and the link moved by as much.
     EXPECT_EQ(form.btnAbout().Bounds96().top, 203);
     EXPECT_EQ(form.RzURLLabel1().Bounds96().top, 421);
@@ -227,7 +232,8 @@ TEST_F(HotkeyAndRolesTest, TheFieldAnswersAScreenReaderAsTheSystemsHotkeyField) 
     form.RzTrayIconLButtonDown();
     Microsoft::WRL::ComPtr<IAccessible> field;
     ASSERT_EQ(AccessibleObjectFromWindow(form.hkNextDevice().Handle(), static_cast<DWORD>(OBJID_CLIENT),
-                                         __uuidof(IAccessible), reinterpret_cast<void**>(field.GetAddressOf())),
+                                         __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(field.GetAddressOf())),
               S_OK);
     VARIANT self{};
     self.vt = VT_I4;
@@ -275,7 +281,8 @@ TEST_F(HotkeyAndRolesTest, EveryRoleIsSetWithTheCommunicationsBoxAndTwoWithout) 
     EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
     EXPECT_EQ(Messages.Count(), 1);
     EXPECT_EQ(Balloons(), balloons + 1);
-    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio playback device failed.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Oh, no, switching your default audio playback device failed.");
 }
 
 TEST_F(HotkeyAndRolesTest, ACommunicationsChangeIsSwitchedBackOnlyWhenThatRoleIsSet) {
@@ -313,7 +320,8 @@ TEST_F(HotkeyAndRolesTest, APressMovesToTheNextDeviceAndComesBackToTheFirst) {
         Press(KCtrlAltF11, press);
         defaults.push_back(DefaultName());
     }
-    EXPECT_EQ(defaults, (std::vector<std::wstring>{L"USB Headset", L"HDMI Output", L"Speakers", L"USB Headset"}));
+    EXPECT_EQ(defaults,
+              (std::vector<std::wstring>{L"USB Headset", L"HDMI Output", L"Speakers", L"USB Headset"}));
     EXPECT_EQ(Policy.Roles.size(), 8u) << "console and multimedia each time";
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: USB Headset");
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: USB Headset");
@@ -346,7 +354,8 @@ TEST_F(HotkeyAndRolesTest, APressWhileTheMenuIsOpenIsIgnored) {
     SwitchesTakeEffect();
     ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
     // The press reaches the window inside the menu's loop; then Escape closes the menu.
-    PostMessageW(form.Handle(), WM_HOTKEY, TNextDeviceHotkey::Id(), MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F11));
+    PostMessageW(form.Handle(), WM_HOTKEY, TNextDeviceHotkey::Id(),
+                 MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F11));
     PostKeys({VK_ESCAPE, VK_ESCAPE});
     SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
     SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONUP, 1));

@@ -107,11 +107,10 @@ TEST_F(MainFormTest, TabReachesEveryControlInReadingOrder) {
     for (HWND button = GetWindow(form.gboxDevices().Handle(), GW_CHILD); button;
          button = GetWindow(button, GW_HWNDNEXT))
         expected.push_back(button);
-    for (HWND control :
-         {form.cbStartWithWindows().Handle(), form.RzCheckBox1().Handle(), form.RzCheckBox2().Handle(),
-          form.cbSetCommunicationsDevice().Handle(), form.cbNextDeviceHotkey().Handle(),
-          form.hkNextDevice().Handle(), form.cxImage1().Handle(), form.btnAbout().Handle(),
-          form.RzURLLabel1().Handle()})
+    for (HWND control : {form.cbStartWithWindows().Handle(), form.RzCheckBox1().Handle(),
+                         form.RzCheckBox2().Handle(), form.cbSetCommunicationsDevice().Handle(),
+                         form.cbNextDeviceHotkey().Handle(), form.hkNextDevice().Handle(),
+                         form.cxImage1().Handle(), form.btnAbout().Handle(), form.RzURLLabel1().Handle()})
         expected.push_back(control);
     SetFocus(expected.front());
     std::vector<HWND> visited{GetFocus()};

@@ -50,10 +50,13 @@ TSystemEntry SystemEntry(HMENU AMenu, int AIndex) {
 
 class RecordingMenuTest : public MainFormTest {
 protected:
-    const std::wstring& CaptureId(int AIndex) const { return Audio.CaptureEndpoints[static_cast<size_t>(AIndex)].Id; }
+    const std::wstring& CaptureId(int AIndex) const {
+        return Audio.CaptureEndpoints[static_cast<size_t>(AIndex)].Id;
+    }
     // The right button released on the icon: the menu opens, and the posted keys drive its loop.
     void RightClickIcon(TMainForm& AForm) {
-        SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
+        SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1,
+                     MAKELPARAM(WM_RBUTTONDOWN, 1));
         SendMessageW(AForm.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONUP, 1));
     }
 };
@@ -85,7 +88,8 @@ TEST_F(RecordingMenuTest, TheSubmenuStandsAfterThePlaybackDevicesWithTheRecordin
     Audio.CaptureEndpoints.push_back({L"Line In", L"{0.0.1.00000000}.{line-in}"});
     Audio.SetCaptureDefault(2);
     form.popAudioDevicesPopup();
-    EXPECT_EQ(Captions(form.popRecordingDevices), (Strings{L"Microphone", L"Headset Microphone", L"Line In"}));
+    EXPECT_EQ(Captions(form.popRecordingDevices),
+              (Strings{L"Microphone", L"Headset Microphone", L"Line In"}));
     EXPECT_TRUE(form.popRecordingDevices.Items(2).Checked);
     EXPECT_FALSE(form.popRecordingDevices.Items(1).Checked);
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: Speakers") << "the hint stays about playback";
@@ -155,7 +159,8 @@ TEST_F(RecordingMenuTest, AFailedRecordingSwitchShowsOneBoxAndItsOwnBalloon) {
     ChooseRecordingInMenu(form, L"Headset Microphone");
     EXPECT_EQ(Messages.Count(), 1);
     EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons + 1);
-    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Oh, no, switching your default audio recording device failed.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Oh, no, switching your default audio recording device failed.");
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Icon, TBalloonIcon::biError);
 }
 
@@ -238,10 +243,12 @@ TEST_F(RealRecordingTest, TheSubmenuListsTheSourcesWithWinesRecordingDefaultChec
     const Strings system = SystemRecordingNames(defaultName);
     EXPECT_EQ(Captions(form.popRecordingDevices), system) << "in the order the system lists them";
     for (const wchar_t* source : {L"Microphone", L"Headset Microphone"})
-        EXPECT_NE(IndexOf(form.popRecordingDevices, source), -1) << testing::PrintToString(std::wstring(source));
+        EXPECT_NE(IndexOf(form.popRecordingDevices, source), -1)
+            << testing::PrintToString(std::wstring(source));
     ASSERT_FALSE(defaultName.empty());
     for (int i = 0; i < form.popRecordingDevices.Count(); ++i)
-        EXPECT_EQ(form.popRecordingDevices.Items(i).Checked, form.popRecordingDevices.Items(i).Caption == defaultName)
+        EXPECT_EQ(form.popRecordingDevices.Items(i).Checked,
+                  form.popRecordingDevices.Items(i).Caption == defaultName)
             << testing::PrintToString(form.popRecordingDevices.Items(i).Caption);
 }
 
@@ -250,11 +257,14 @@ TEST_F(RealRecordingTest, ChoosingTwoSourcesInTurnSetsEachAndLeavesPlayback) {
     const std::optional<std::wstring> playback = ReadText(KDriverKey, L"DefaultOutput");
     for (const wchar_t* source : {L"Microphone", L"Headset Microphone"}) {
         ChooseRecordingInMenu(form, source);
-        EXPECT_EQ(Messages.Count(), 0) << (Messages.Count() ? testing::PrintToString(Messages.LastText()) : "");
+        EXPECT_EQ(Messages.Count(), 0)
+            << (Messages.Count() ? testing::PrintToString(Messages.LastText()) : "");
         EXPECT_EQ(ReadText(KDriverKey, L"DefaultInput"), IdOf(source));
         const std::wstring roles = RecordedRoles();
-        EXPECT_EQ(roles.substr(roles.size() >= 2 ? roles.size() - 2 : 0), L"01") << "console, then multimedia";
-        EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, std::wstring(L"New default audio recording: ") + source);
+        EXPECT_EQ(roles.substr(roles.size() >= 2 ? roles.size() - 2 : 0), L"01")
+            << "console, then multimedia";
+        EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+                  std::wstring(L"New default audio recording: ") + source);
         // The system's own answer at the next look.
         form.popAudioDevicesPopup();
         const int entry = IndexOf(form.popRecordingDevices, source);

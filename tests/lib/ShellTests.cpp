@@ -104,14 +104,22 @@ TEST(ExecuteTest, TheRealShellReportsAMissingFileWithASmallResult) {
 
 namespace {
 
-DWORD WINAPI WaitEnded(HANDLE, DWORD) { return WAIT_OBJECT_0; }
-DWORD WINAPI WaitFailed(HANDLE, DWORD) { return WAIT_FAILED; }
-DWORD WINAPI WaitTimedOut(HANDLE, DWORD) { return WAIT_TIMEOUT; }
+DWORD WINAPI WaitEnded(HANDLE, DWORD) {
+    return WAIT_OBJECT_0;
+}
+DWORD WINAPI WaitFailed(HANDLE, DWORD) {
+    return WAIT_FAILED;
+}
+DWORD WINAPI WaitTimedOut(HANDLE, DWORD) {
+    return WAIT_TIMEOUT;
+}
 BOOL WINAPI ExitCodeSeven(HANDLE, LPDWORD ACode) {
     *ACode = 7;
     return TRUE;
 }
-BOOL WINAPI ExitCodeUnreadable(HANDLE, LPDWORD) { return FALSE; }
+BOOL WINAPI ExitCodeUnreadable(HANDLE, LPDWORD) {
+    return FALSE;
+}
 
 } // namespace
 
@@ -122,10 +130,10 @@ TEST(ProcessResultTest, AFailedWaitOrExitCodeReadNeverPassesForAnEnding) {
         BOOL(WINAPI* ExitCode)(HANDLE, LPDWORD);
         int32_t Expected;
     };
-    for (const TCase& c :
-         {TCase{"EndedWithSeven", WaitEnded, ExitCodeSeven, 7}, TCase{"WaitFailed", WaitFailed, ExitCodeSeven, 259},
-          TCase{"TimedOut", WaitTimedOut, ExitCodeSeven, 259},
-          TCase{"ExitCodeUnreadable", WaitEnded, ExitCodeUnreadable, 259}})
+    for (const TCase& c : {TCase{"EndedWithSeven", WaitEnded, ExitCodeSeven, 7},
+                           TCase{"WaitFailed", WaitFailed, ExitCodeSeven, 259},
+                           TCase{"TimedOut", WaitTimedOut, ExitCodeSeven, 259},
+                           TCase{"ExitCodeUnreadable", WaitEnded, ExitCodeUnreadable, 259}})
         EXPECT_EQ(LibDetail::WaitForProcessResult(nullptr, 10, {c.Wait, c.ExitCode}), c.Expected) << c.Name;
 }
 

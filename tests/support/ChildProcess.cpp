@@ -2,8 +2,8 @@
 
 TChildProcess::TChildProcess(std::wstring ACommandLine) {
     STARTUPINFOW startup{sizeof startup};
-    FStarted = CreateProcessW(nullptr, ACommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &FInfo) != FALSE;
+    FStarted = CreateProcessW(nullptr, ACommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &FInfo) != FALSE;
 }
 
 TChildProcess::~TChildProcess() {

@@ -151,7 +151,8 @@ public:
                                                       IMMDevice** ADevice) override {
         *ADevice = nullptr;
         if (AFlow == eCapture) {
-            const int capture = ARole >= eConsole && ARole <= eCommunications ? FSystem->CaptureDefaults[ARole] : -1;
+            const int capture =
+                ARole >= eConsole && ARole <= eCommunications ? FSystem->CaptureDefaults[ARole] : -1;
             if (capture < 0 || static_cast<size_t>(capture) >= FSystem->CaptureEndpoints.size())
                 return E_NOTFOUND;
             *ADevice = new TFakeDevice(FSystem, eCapture, static_cast<size_t>(capture));

@@ -31,8 +31,12 @@ struct TFakeAudioSystem {
     // Recording endpoints, with a default per role (-1: none); the failures below are playback's.
     std::vector<TFakeEndpoint> CaptureEndpoints;
     int CaptureDefaults[ERole_enum_count] = {-1, -1, -1};
-    void SetCaptureDefault(int AIndex) { std::fill(std::begin(CaptureDefaults), std::end(CaptureDefaults), AIndex); }
-    std::vector<TFakeEndpoint>& EndpointsOf(EDataFlow AFlow) { return AFlow == eCapture ? CaptureEndpoints : Endpoints; }
+    void SetCaptureDefault(int AIndex) {
+        std::fill(std::begin(CaptureDefaults), std::end(CaptureDefaults), AIndex);
+    }
+    std::vector<TFakeEndpoint>& EndpointsOf(EDataFlow AFlow) {
+        return AFlow == eCapture ? CaptureEndpoints : Endpoints;
+    }
     // One default per role, as Windows keeps them: DefaultIndex is the multimedia role's, which
     // the program reads; console and communications follow it unless given their own.
     // -1: GetDefaultAudioEndpoint fails (no default).

@@ -27,9 +27,9 @@ public:
         FSystem.LastRole = ARole;
         FSystem.Roles.push_back(ARole);
         const HRESULT result = FSystem.SwitchResult != S_OK ? FSystem.SwitchResult
-                               : ARole == eMultimedia     ? FSystem.MultimediaResult
-                               : ARole == eCommunications ? FSystem.CommunicationsResult
-                                                          : S_OK;
+                               : ARole == eMultimedia       ? FSystem.MultimediaResult
+                               : ARole == eCommunications   ? FSystem.CommunicationsResult
+                                                            : S_OK;
         if (FSystem.OnSwitch && result == S_OK)
             FSystem.OnSwitch(FSystem.LastDeviceId, ARole);
         return result;

@@ -14,7 +14,9 @@
 
 namespace {
 
-void CALLBACK QuitNow(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); }
+void CALLBACK QuitNow(HWND, UINT, UINT_PTR, DWORD) {
+    PostQuitMessage(0);
+}
 
 } // namespace
 

@@ -86,8 +86,8 @@ public:
         // Wine keeps one default for every role of a flow: DefaultOutput for playback, DefaultInput
         // for recording. An endpoint id names its flow: "{0.0.0." playback, "{0.0.1." recording.
         const bool recording = wcsncmp(ADeviceId, L"{0.0.1.", 7) == 0;
-        const HRESULT result =
-            HRESULT_FROM_WIN32(WriteText(KDriverKey, recording ? L"DefaultInput" : L"DefaultOutput", ADeviceId));
+        const HRESULT result = HRESULT_FROM_WIN32(
+            WriteText(KDriverKey, recording ? L"DefaultInput" : L"DefaultOutput", ADeviceId));
         QueryPerformanceCounter(&now);
         RegSetKeyValueW(HKEY_CURRENT_USER, KRecordKey, L"CallDoneAt", REG_QWORD, &now.QuadPart,
                         sizeof now.QuadPart);
