@@ -35,22 +35,20 @@ double Milliseconds(LONGLONG ATicks) {
     return 1000.0 * static_cast<double>(ATicks) / static_cast<double>(frequency.QuadPart);
 }
 
-// The dispatch loop, which also notes when the communications role first reaches AWanted.
-LONGLONG GHotkeyArrived = 0; // when the last WM_HOTKEY was taken from the queue
-
-bool RunUntilCommunications(const std::wstring& AWanted, DWORD AMilliseconds, LONGLONG& AAt) {
+// The dispatch loop, until a WM_HOTKEY has left the communications role on AWanted; AArrived is
+// when that WM_HOTKEY was taken from the queue.
+bool RunUntilCommunications(const std::wstring& AWanted, DWORD AMilliseconds, LONGLONG& AArrived) {
     const DWORD start = GetTickCount();
     do {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_HOTKEY)
-                GHotkeyArrived = Now();
+            const LONGLONG taken = Now();
             TranslateMessage(&message);
             DispatchMessageW(&message);
             if (message.message == WM_HOTKEY &&
                 AudioModel::Load().Defaults[eRender][eCommunications] == AWanted) {
-                AAt = Now();
+                AArrived = taken;
                 return true;
             }
         }
@@ -118,13 +116,13 @@ int wmain(int AArgc, wchar_t** AArgv) {
             const std::wstring wanted = holder->DeviceId();
             if (!Press(AArgv[1]))
                 break;
-            LONGLONG at = 0;
-            if (RunUntilCommunications(wanted, 5000, at)) {
+            LONGLONG arrived = 0;
+            if (RunUntilCommunications(wanted, 5000, arrived)) {
                 // The stand-in stamps each role's call; the last one done is the communications role.
                 const LONGLONG pressed = Stamp(KPressKey, L"PressedAt");
                 const LONGLONG done = Stamp(KStandInRecord, L"CallDoneAt");
                 latencies.push_back(Milliseconds(done - pressed));
-                arrivals.push_back(Milliseconds(GHotkeyArrived - pressed));
+                arrivals.push_back(Milliseconds(arrived - pressed));
                 roleCalls.push_back(Milliseconds(done - Stamp(KStandInRecord, L"CallStartedAt")));
             }
             RunMessagesFor(300); // the switch's own notifications

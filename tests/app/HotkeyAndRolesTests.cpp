@@ -5,10 +5,12 @@
 #include "AppFixture.h"
 
 #include "app/NextDeviceHotkey.h"
+#include "app/Options.h"
 #include "app/SwitchRoles.h"
 #include "audio/DeviceHolder.h"
 #include "support/ChildProcess.h"
 #include "support/HostPath.h"
+#include "support/RandomInput.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
@@ -16,6 +18,7 @@
 #include <wtsapi32.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +110,71 @@ TEST(SwitchRolesTest, TheRolesASwitchSetsAreKeptTogether) {
         TSwitchRoles each{row.Communications};
         EXPECT_EQ(each.AwayFromKept(row.Multimedia, row.Console, row.CommunicationsId, kept), row.Away)
             << row.Case;
+    }
+}
+
+// ---- what is stored: outside input -----------------------------------------------------------
+
+class StoredOptionsTest : public testing::Test {
+protected:
+    void Store(const wchar_t* AName, DWORD AType, const void* AData, DWORD ASize) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, Key.Path().c_str(), AName, AType, AData, ASize);
+    }
+    TOptionsTestKey Key;
+};
+
+// A key that no system would take, or a value of another type or size, reads as the default key;
+// the boxes read as unchecked unless exactly 1 is stored.
+TEST_F(StoredOptionsTest, AStoredKeyNoSystemWouldTakeReadsAsTheDefaultKey) {
+    const DWORD ctrlAltF9 = KCtrlAltF9.Packed(), none = 0, all = 0xFFFFFFFF,
+                modifierAlone = TKeyChord{MOD_CONTROL | MOD_ALT, VK_CONTROL}.Packed(),
+                shiftAlone = TKeyChord{MOD_SHIFT, 'A'}.Packed(),
+                noRepeatFlag = TKeyChord{MOD_CONTROL | MOD_NOREPEAT, VK_F9}.Packed();
+    const wchar_t text[] = L"Ctrl + Alt + F9";
+    const BYTE odd[3] = {0x78, 0x00, 0x03};
+    const struct {
+        const char* Case;
+        DWORD Type;
+        const void* Data;
+        DWORD Size;
+        TKeyChord Expected;
+    } rows[] = {
+        {"a usable key", REG_DWORD, &ctrlAltF9, sizeof ctrlAltF9, KCtrlAltF9},
+        {"nothing", REG_DWORD, &none, sizeof none, KCtrlAltF11},
+        {"every bit", REG_DWORD, &all, sizeof all, KCtrlAltF11},
+        {"a modifier as the key", REG_DWORD, &modifierAlone, sizeof modifierAlone, KCtrlAltF11},
+        {"Shift alone", REG_DWORD, &shiftAlone, sizeof shiftAlone, KCtrlAltF11},
+        {"a flag that is no modifier", REG_DWORD, &noRepeatFlag, sizeof noRepeatFlag, KCtrlAltF11},
+        {"text", REG_SZ, text, sizeof text, KCtrlAltF11},
+        {"three bytes", REG_BINARY, odd, sizeof odd, KCtrlAltF11},
+        {"an empty value", REG_BINARY, odd, 0, KCtrlAltF11},
+    };
+    for (const auto& row : rows) {
+        Store(Options::KNextDeviceHotkeyKey, row.Type, row.Data, row.Size);
+        EXPECT_EQ(Options::Load(Key.Absolute()).NextDeviceHotkeyKey, row.Expected) << row.Case;
+    }
+    const DWORD seven = 7;
+    Store(Options::KNextDeviceHotkey, REG_DWORD, &seven, sizeof seven);
+    Store(Options::KSetCommunicationsDevice, REG_SZ, L"1", sizeof L"1");
+    const TOptions options = Options::Load(Key.Absolute());
+    EXPECT_FALSE(options.NextDeviceHotkey);
+    EXPECT_FALSE(options.SetCommunicationsDevice);
+}
+
+TEST_F(StoredOptionsTest, RandomStoredValuesNeverGiveAKeyNoSystemWouldTake) {
+    TRandomInput random("stored hotkey options");
+    const DWORD types[] = {REG_DWORD, REG_SZ, REG_BINARY, REG_QWORD, REG_MULTI_SZ, REG_EXPAND_SZ};
+    while (random.KeepGoing()) {
+        std::string bytes(random.Below(12), '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random.Below(256));
+        const DWORD type = types[random.Below(std::size(types))];
+        const wchar_t* name = random.Below(2) ? Options::KNextDeviceHotkeyKey : Options::KNextDeviceHotkey;
+        Store(name, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+        random.Call(TRandomInput::Show(bytes) + " of type " + std::to_string(type), [&] {
+            const TOptions options = Options::Load(Key.Absolute());
+            EXPECT_TRUE(options.NextDeviceHotkeyKey.Usable());
+        });
     }
 }
 
