@@ -490,7 +490,7 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         return TRUE;
     if (AMessage == WM_MENUSELECT)
         if (TPopupMenu* menu = popAudioDevices.MenuOf(reinterpret_cast<HMENU>(ALParam)))
-            menu->NoteHighlighted(LOWORD(AWParam));
+            menu->NoteHighlighted(LOWORD(AWParam), HIWORD(AWParam));
     if (AMessage == WM_MENUCHAR)
         if (TPopupMenu* menu = popAudioDevices.MenuOf(reinterpret_cast<HMENU>(ALParam)))
             return menu->MenuChar(static_cast<wchar_t>(LOWORD(AWParam)));

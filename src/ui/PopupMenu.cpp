@@ -5,6 +5,7 @@
 #include "ui/Subclass.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -60,7 +61,9 @@ void TPopupMenu::StyleMenuWindow(HWND AMenuWindow) {
     PaintMenuFrame(AMenuWindow);
 }
 
-TPopupMenu::TPopupMenu(UINT AFirstId) : FMenu(CreatePopupMenu()), FNextId(AFirstId) {
+TPopupMenu::TPopupMenu(UINT AFirstId) : FMenu(CreatePopupMenu()), FFirstId(AFirstId) {
+    if (AFirstId == 0 || AFirstId > 0x10000 - KIdRange)
+        throw std::logic_error("A menu's command identifiers lie between 1 and 0xFFFF");
     MENUINFO info{sizeof info};
     info.fMask = MIM_BACKGROUND;
     info.hbrBack = TStyle::Active().PanelBrush();
@@ -73,8 +76,28 @@ TPopupMenu::~TPopupMenu() {
             RemoveMenu(FMenu.get(), static_cast<UINT>(i), MF_BYPOSITION);
 }
 
+UINT TPopupMenu::FreeId() const {
+    for (UINT id = FFirstId; id < FFirstId + KIdRange; ++id)
+        if (std::none_of(FItems.begin(), FItems.end(), [id](const auto& AItem) { return AItem->Id == id; }))
+            return id;
+    throw std::length_error("A menu holds no more entries than it has command identifiers");
+}
+
+bool TPopupMenu::MeetsRangeOf(const TPopupMenu& AOther) const noexcept {
+    return FFirstId < AOther.FFirstId + KIdRange && AOther.FFirstId < FFirstId + KIdRange;
+}
+
 TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
-    AItem.Id = FNextId++;
+    if (AItem.SubMenu) {
+        const bool meets = AItem.SubMenu->MeetsRangeOf(*this) ||
+                           std::any_of(FItems.begin(), FItems.end(), [&](const auto& AEntry) {
+                               return AEntry->SubMenu && AEntry->SubMenu != AItem.SubMenu &&
+                                      AEntry->SubMenu->MeetsRangeOf(*AItem.SubMenu);
+                           });
+        if (meets)
+            throw std::logic_error("A submenu's command identifiers must not meet its parent's or another's");
+    }
+    AItem.Id = FreeId();
     auto item = std::make_unique<TMenuItem>(std::move(AItem));
     MENUITEMINFOW info{sizeof info};
     info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_DATA;
@@ -151,9 +174,22 @@ int TPopupMenu::Track(POINT AAt, HWND AOwner) {
         static_cast<UINT>(TrackPopupMenuEx(FMenu.get(), flags, AAt.x, AAt.y, AOwner, nullptr));
     // Lets the menu close properly when the user clicks elsewhere.
     PostMessageW(AOwner, WM_NULL, 0, 0);
+    return Chosen(chosen);
+}
+
+void TPopupMenu::NoteHighlighted(UINT AItem, UINT AFlags) noexcept {
+    if (!(AFlags & MF_POPUP)) {
+        FHighlightedId = AItem;
+        return;
+    }
+    FHighlightedId = AItem < FItems.size() ? FItems[AItem]->Id : 0;
+}
+
+int TPopupMenu::Chosen(UINT AId) {
     FChosenInSubMenu = -1;
-    if (chosen == 0)
+    if (AId == 0)
         return -1;
+    const UINT chosen = AId;
     for (int i = 0; i < Count(); ++i) {
         if (Items(i).Id == chosen)
             return i;

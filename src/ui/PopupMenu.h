@@ -30,8 +30,12 @@ struct TMenuItem {
 // (the owner window passes it WM_MEASUREITEM and WM_DRAWITEM).
 class TPopupMenu {
 public:
-    // AFirstId: the first command identifier of its entries; a submenu's must not meet its
-    // parent's, since one menu loop answers for both.
+    // Its entries' command identifiers come from AFirstId on, KIdRange of them, each the lowest
+    // one free at its insertion: a list deleted and inserted again at every opening takes the
+    // same ones again. A submenu's range must not meet its parent's, since one menu loop answers
+    // for both (Insert refuses one that does), and all stay below 0x10000, the most that
+    // WM_MENUSELECT's word can name.
+    static constexpr UINT KIdRange = 0x0FFF;
     explicit TPopupMenu(UINT AFirstId = 1);
     TPopupMenu(const TPopupMenu&) = delete;
     TPopupMenu& operator=(const TPopupMenu&) = delete;
@@ -55,6 +59,9 @@ public:
     // The first half of Popup: shows the menu and returns the index of the chosen entry, -1 when
     // none was chosen. The caller clicks it once it has finished with the menu.
     int Track(POINT AAt, HWND AOwner);
+    // Track's answer for the command identifier the system returned: the index of the entry, or
+    // of the entry whose submenu holds it (which Click then passes on); -1 for none.
+    int Chosen(UINT AId);
 
     // What choosing entry AIndex does; for an entry with a submenu, what choosing the submenu's
     // entry that Track returned it for does.
@@ -69,8 +76,9 @@ public:
     // The answer to WM_MENUCHAR while the menu is open: the first letter of an entry chooses it
     // (owner-drawn entries have no mnemonics of the system's).
     LRESULT MenuChar(wchar_t AKey) const;
-    // The owner passes on WM_MENUSELECT: the entry the user has moved to (its identifier).
-    void NoteHighlighted(UINT AId) noexcept { FHighlightedId = AId; }
+    // The owner passes on WM_MENUSELECT for this menu: the entry the user has moved to, named by
+    // its identifier, or by its position when it opens a submenu (MF_POPUP in AFlags).
+    void NoteHighlighted(UINT AItem, UINT AFlags) noexcept;
 
     HMENU Handle() const noexcept { return FMenu.get(); }
 
@@ -84,11 +92,13 @@ public:
 
 private:
     void Sync(int AIndex);
+    UINT FreeId() const;
+    bool MeetsRangeOf(const TPopupMenu& AOther) const noexcept;
     const TMenuItem* Find(ULONG_PTR AData) const;
 
     TMenuHandle FMenu;
     std::vector<std::unique_ptr<TMenuItem>> FItems;
-    UINT FNextId;
+    UINT FFirstId;
     UINT FHighlightedId = 0;
     int FChosenInSubMenu = -1; // the submenu entry chosen by the last Track
 };

@@ -97,8 +97,12 @@ namespace {
 void ChooseIn(TMainForm& AForm, TPopupMenu& AMenu, const std::wstring& AName) {
     AForm.popAudioDevicesPopup();
     for (int i = 0; i < AMenu.Count(); ++i)
-        if (AMenu.Items(i).Caption == AName)
-            AMenu.Click(i);
+        if (AMenu.Items(i).Caption == AName) {
+            const int chosen = AForm.popAudioDevices.Chosen(AMenu.Items(i).Id);
+            if (chosen >= 0)
+                AForm.popAudioDevices.Click(chosen);
+            break;
+        }
     RunQueuedMessages();
 }
 

@@ -65,7 +65,8 @@ private:
     std::wstring FPath;
 };
 
-// The device of that name chosen in the tray menu, opened as the user opens it, then the queue run.
+// The device of that name chosen in the tray menu, opened as the user opens it, through the menu's
+// own lookup of the identifier the system returns; then the queue run.
 void ChooseInMenu(TMainForm& AForm, const std::wstring& AName);
 // The same for a recording device, in the submenu "Recording devices".
 void ChooseRecordingInMenu(TMainForm& AForm, const std::wstring& AName);

@@ -191,4 +191,65 @@ TEST_F(MainFormTest, ADeviceChosenInTheRealMenuBecomesTheDefault) {
     EXPECT_EQ(form.DefaultDeviceName(), L"USB Headset");
 }
 
+// The device entries are inserted afresh at every opening: over weeks of openings, with more
+// playback than recording devices, every entry is still found by the identifier the system
+// returns for it (the lookup Track makes), and the real menu still chooses each.
+TEST_F(MainFormTest, EveryEntryIsStillFoundByItsIdentifierAfterTenThousandOpenings) {
+    Audio.Endpoints = {{L"Speakers", L"{0.0.0.00000000}.{speakers}"},
+                       {L"USB Headset", L"{0.0.0.00000000}.{headset}"},
+                       {L"HDMI Output", L"{0.0.0.00000000}.{hdmi}"},
+                       {L"Line Out", L"{0.0.0.00000000}.{line}"},
+                       {L"Monitor", L"{0.0.0.00000000}.{monitor}"}};
+    Audio.CaptureEndpoints.resize(1);
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+    TPopupMenu& menu = form.popAudioDevices;
+    int recording = -1;
+    for (int opening = 1; opening <= 10000; ++opening) {
+        form.popAudioDevicesPopup();
+        bool found = true;
+        for (int i = 0; i < menu.Count(); ++i) {
+            if (menu.Items(i).SubMenu)
+                recording = i;
+            else if (!menu.Items(i).IsSeparator)
+                found = found && menu.Items(i).Id <= 0xFFFF && menu.Chosen(menu.Items(i).Id) == i;
+        }
+        const TMenuItem& microphone = form.popRecordingDevices.Items(0);
+        found = found && microphone.Id <= 0xFFFF && menu.Chosen(microphone.Id) == recording;
+        ASSERT_TRUE(found) << "opening " << opening;
+    }
+    for (int device = 0; device < 5; ++device) {
+        for (int down = 0; down <= device; ++down)
+            PostKeys({VK_DOWN});
+        PostKeys({VK_RETURN});
+        RightClickIcon(form);
+        EXPECT_EQ(Policy.LastDeviceId, Audio.Endpoints[static_cast<size_t>(device)].Id);
+    }
+    PostKeys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+    RightClickIcon(form);
+    EXPECT_EQ(Policy.LastDeviceId, Audio.CaptureEndpoints[0].Id) << "the microphone, not a playback device";
+}
+
+// The loop names an entry that opens a submenu by its position, not by an identifier: a letter
+// after "Recording devices" was highlighted moves on from there.
+TEST_F(MainFormTest, ALetterMovesOnFromTheHighlightedSubmenuEntry) {
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+    const LPARAM menu = reinterpret_cast<LPARAM>(form.popAudioDevices.Handle());
+    int recording = -1, settings = -1;
+    for (int i = 0; i < form.popAudioDevices.Count(); ++i) {
+        if (form.popAudioDevices.Items(i).SubMenu)
+            recording = i;
+        if (form.popAudioDevices.Items(i).Caption == L"Settings")
+            settings = i;
+    }
+    ASSERT_GT(settings, recording);
+    SendMessageW(form.Handle(), WM_MENUSELECT, MAKEWPARAM(recording, MF_POPUP | MF_HILITE | MF_OWNERDRAW),
+                 menu);
+    const LRESULT answer = SendMessageW(form.Handle(), WM_MENUCHAR, MAKEWPARAM(L's', MF_POPUP), menu);
+    EXPECT_EQ(LOWORD(answer), settings)
+        << "Speakers and Settings start with S: the one after Recording devices";
+    EXPECT_EQ(HIWORD(answer), MNC_SELECT);
+}
+
 } // namespace
