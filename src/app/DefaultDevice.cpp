@@ -76,6 +76,11 @@ std::wstring TDefaultDevice::NameOf(const std::wstring& AId) const {
 }
 
 TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId) {
+    return Switch(ADeviceId, FRoles.Roles());
+}
+
+TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId,
+                                                     const std::vector<ERole>& ARoles) {
     TSwitchResult result;
     // Nested and counted; deliberately not balanced, the apartment lives as long as the thread.
     (void)CoInitialize(nullptr);
@@ -87,10 +92,12 @@ TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId) {
         result.Created = E_POINTER;
     if (result.Created != S_OK)
         return result;
-    for (ERole role : FRoles.Roles()) {
+    for (ERole role : ARoles) {
         result.Switched = policy->MakeDefaultEndpoint(ADeviceId, role);
-        if (result.Switched != S_OK)
+        if (result.Switched != S_OK) {
+            result.FailedRole = role;
             break;
+        }
     }
     return result;
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDefaultDevice {
 public:
@@ -57,11 +58,19 @@ public:
     struct TSwitchResult {
         HRESULT Created = S_OK;  // creating the policy object
         HRESULT Switched = S_OK; // the first role that failed, or S_OK when every one was set
+        ERole FailedRole = eConsole; // which one, when Switched says so
         bool Succeeded() const noexcept { return Created == S_OK && Switched == S_OK; }
+        // Console and multimedia set, communications refused: the device is the default, and
+        // call programs still use another one.
+        bool OnlyCommunicationsFailed() const noexcept {
+            return Created == S_OK && Switched != S_OK && FailedRole == eCommunications;
+        }
     };
     // The roles in order (console, multimedia, then communications when asked for); no role is
     // asked once one has failed.
     TSwitchResult Switch(const wchar_t* ADeviceId);
+    // Only the roles given, in their order.
+    TSwitchResult Switch(const wchar_t* ADeviceId, const std::vector<ERole>& ARoles);
 
     // ---- the watch -------------------------------------------------------------------------
     // While on, one notification client posts the messages of EndpointNotifications.h to AWindow.

@@ -294,20 +294,41 @@ void TMainForm::SetDefaultDeviceName(const std::wstring& AName) {
 }
 
 void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
-    const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
-    if (!CheckComResult(result.Created))
-        return;
-    if (CheckComResult(result.Switched)) {
+    static constexpr TSwitchReport KPlayback{L"New default audio playback: ",
+                                             L"Oh, no, switching your default audio playback device failed.",
+                                             false};
+    SwitchAndReport(AHolder, KPlayback, [&] {
         // The user's choice is the device kept from now on.
         FDefault.Keeper().Keep(AHolder.DeviceId(), AHolder.FriendlyName());
         if (FOptions.DisallowChangesByOthers)
             SaveKeptDevice();
         RzTrayIconRestoreApp();
-    } else {
-        RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                                   L"Oh, no, switching your default audio playback device failed.",
-                                   TBalloonIcon::biError, KBalloonSeconds);
+    });
+}
+
+bool TMainForm::SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchReport& AReport,
+                                const std::function<void()>& AOnSwitched) {
+    const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
+    if (!CheckComResult(result.Created))
+        return false;
+    const bool partly = result.OnlyCommunicationsFailed();
+    if (!partly && !CheckComResult(result.Switched)) {
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, AReport.Failure, TBalloonIcon::biError, KBalloonSeconds);
+        return false;
     }
+    if (partly && !AReport.AnnounceSuccess)
+        NoteDefaultQuietly(AHolder.FriendlyName()); // told below, with what failed
+    if (AOnSwitched)
+        AOnSwitched();
+    if (partly)
+        RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                                   AReport.Announcement + AHolder.FriendlyName() +
+                                       L", but the communications device could not be set.",
+                                   TBalloonIcon::biWarning, KBalloonSeconds);
+    else if (AReport.AnnounceSuccess)
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, AReport.Announcement + AHolder.FriendlyName(),
+                                   TBalloonIcon::biInfo, KBalloonSeconds);
+    return true;
 }
 
 // ---- tray icon and menu -------------------------------------------------------------------

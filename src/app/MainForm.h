@@ -182,6 +182,18 @@ private:
     // The balloon of a key another program holds; with HotkeyRefused the box is unchecked too.
     void ShowHotkeyTaken(const TKeyChord& AChord);
     void HotkeyRefused(const TKeyChord& AChord);
+    // The words of a switch's report, for each flow.
+    struct TSwitchReport {
+        const wchar_t* Announcement; // "New default audio playback: " and the name
+        const wchar_t* Failure;
+        bool AnnounceSuccess; // playback's is announced by the refresh that follows
+    };
+    // A switch the user asked for, of either flow, and its report: a box for a failed creation or
+    // a refused role, then the failure balloon. When console and multimedia were set and only
+    // communications was refused, the device is the default: AOnSwitched runs, and one balloon
+    // says which role failed. True when the device is the default.
+    bool SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchReport& AReport,
+                         const std::function<void()>& AOnSwitched);
     // The stored key was refused at start: tried again later (KHotkeyRetryTimer), then given up.
     void HotkeyStartRetry();
     void HotkeyRetryDue();

@@ -97,9 +97,16 @@ void TMainForm::UpdateWatch() {
 }
 
 void TMainForm::cbSetCommunicationsDeviceClick() {
-    if (SaveOptionBox(cbSetCommunicationsDevice(), FOptions.SetCommunicationsDevice,
-                      Options::KSetCommunicationsDevice))
-        FDefault.SetCommunications(FOptions.SetCommunicationsDevice);
+    if (!SaveOptionBox(cbSetCommunicationsDevice(), FOptions.SetCommunicationsDevice,
+                       Options::KSetCommunicationsDevice))
+        return;
+    FDefault.SetCommunications(FOptions.SetCommunicationsDevice);
+    // A device kept from now on in every role a switch sets: the kept device takes the
+    // communications role at once, or the next unrelated event would "switch back" to it.
+    const TDefaultKeeper& keeper = FDefault.Keeper();
+    if (FOptions.SetCommunicationsDevice && keeper.Keeping() && keeper.HasKeptDevice() &&
+        FDefault.Listed(keeper.KeptId()))
+        FDefault.Switch(keeper.KeptId().c_str(), {eCommunications});
 }
 
 // ---- the next device hotkey ---------------------------------------------------------------

@@ -1,11 +1,7 @@
 // The main window's "Recording devices": the submenu of the tray menu and the recording switch.
 #include "app/MainForm.h"
 
-#include "app/ComResult.h"
 #include "app/DefaultKeeper.h"
-#include "app/MainFormTiming.h"
-
-using namespace MainFormTiming;
 
 void TMainForm::RefillRecordingMenu() {
     while (popRecordingDevices.Count())
@@ -33,14 +29,8 @@ void TMainForm::RecordingMenuItemClick(const TMenuItem& ASender) {
 }
 
 void TMainForm::SwitchRecordingDevice(const TDeviceHolder& AHolder) {
-    const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
-    if (!CheckComResult(result.Created))
-        return;
-    if (CheckComResult(result.Switched))
-        RzTrayIcon.ShowBalloonHint(FSettings.Title, L"New default audio recording: " + AHolder.FriendlyName(),
-                                   TBalloonIcon::biInfo, KBalloonSeconds);
-    else
-        RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                                   L"Oh, no, switching your default audio recording device failed.",
-                                   TBalloonIcon::biError, KBalloonSeconds);
+    static constexpr TSwitchReport KRecording{
+        L"New default audio recording: ", L"Oh, no, switching your default audio recording device failed.",
+        true};
+    SwitchAndReport(AHolder, KRecording, nullptr);
 }

@@ -340,17 +340,67 @@ TEST_F(HotkeyAndRolesTest, EveryRoleIsSetWithTheCommunicationsBoxAndTwoWithout) 
     ChooseInMenu(form, L"HDMI Output");
     EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
     EXPECT_EQ(Audio.DefaultFor(eCommunications), 2);
+}
 
-    // A refusal of the third role is one failure, told once.
+// Console and multimedia set, communications refused: the device is the default and the one kept,
+// and one balloon says which role failed; the next burst leaves the user's switch alone.
+TEST_F(HotkeyAndRolesTest, ASwitchWhoseCommunicationsRoleIsRefusedStillKeepsTheDevice) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.RzCheckBox2()); // keeps Speakers
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    RunMessagesFor(400);
     Policy.Roles.clear();
     const int balloons = Balloons();
     Policy.CommunicationsResult = E_FAIL;
-    ChooseInMenu(form, L"Speakers");
+    ChooseInMenu(form, L"HDMI Output");
     EXPECT_EQ(Policy.Roles, (std::vector<int>{eConsole, eMultimedia, eCommunications}));
-    EXPECT_EQ(Messages.Count(), 1);
+    EXPECT_EQ(Messages.Count(), 0) << "no failure box: the device is the default";
     EXPECT_EQ(Balloons(), balloons + 1);
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
-              L"Oh, no, switching your default audio playback device failed.");
+              L"New default audio playback: HDMI Output, but the communications device could not be set.");
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Icon, TBalloonIcon::biWarning);
+    EXPECT_EQ(form.Keeper().KeptName(), L"HDMI Output");
+    EXPECT_EQ(OptionsKey.Text(L"KeptDeviceName"), L"HDMI Output");
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
+
+    // The burst of the switch's own notifications, then another one: nothing undoes the switch.
+    RunMessagesFor(400);
+    RoleBecomes(eMultimedia, 2);
+    EXPECT_EQ(DefaultName(), L"HDMI Output");
+    EXPECT_EQ(Audio.DefaultFor(eConsole), 2);
+    EXPECT_EQ(form.Keeper().KeptName(), L"HDMI Output");
+
+    // The recording switch is reported by the same function, in its own words.
+    ChooseRecordingInMenu(form, L"Headset Microphone");
+    EXPECT_EQ(
+        form.RzTrayIcon.LastBalloon().Text,
+        L"New default audio recording: Headset Microphone, but the communications device could not be set.");
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+// Checked while a device is kept: the kept device takes the communications role at once, in one
+// call and with no balloon of the keeper's, and the next unrelated event switches nothing back.
+TEST_F(HotkeyAndRolesTest,
+       CheckingTheCommunicationsBoxWhileKeepingMakesTheKeptDeviceTheCommunicationsDefault) {
+    Audio.SetDefault(eCommunications, 1); // the user's headset for calls
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.RzCheckBox2()); // keeps Speakers
+    const int balloons = Balloons();
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    EXPECT_EQ(Policy.Roles, (std::vector<int>{eCommunications}));
+    EXPECT_EQ(Audio.DefaultFor(eCommunications), 0);
+    RunMessagesFor(400);
+    RoleBecomes(eConsole, 0); // an unrelated event: nothing moved away
+    EXPECT_EQ(Policy.Calls, 1);
+    EXPECT_EQ(Balloons(), balloons) << "no balloon blames the user's own device";
+
+    // Unchecked and checked again without keeping: nothing is switched.
+    ClickBox(form.gboxSettings(), form.RzCheckBox2());
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    EXPECT_EQ(Policy.Calls, 1);
 }
 
 TEST_F(HotkeyAndRolesTest, ACommunicationsChangeIsSwitchedBackOnlyWhenThatRoleIsSet) {
@@ -361,6 +411,8 @@ TEST_F(HotkeyAndRolesTest, ACommunicationsChangeIsSwitchedBackOnlyWhenThatRoleIs
     EXPECT_EQ(Policy.Switches, 0) << "communications is the user's own while the box is unchecked";
 
     ClickBox(form.gboxSettings(), form.cbSetCommunicationsDevice());
+    RunMessagesFor(400);
+    Policy.Roles.clear();
     const int balloons = Balloons();
     RoleBecomes(eCommunications, 2);
     EXPECT_EQ(Policy.Switches, 1);
