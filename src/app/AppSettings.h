@@ -15,4 +15,7 @@ struct TAppSettings {
     std::wstring OptionsKey = L"\\Software\\Quillmere\\Tonelatch";
     // A stored hotkey refused at start is tried again after these pauses, then given up.
     unsigned HotkeyFirstRetryMs = 30'000, HotkeySecondRetryMs = 60'000;
+    // The pause between looks at whether the session's notifications can be registered yet
+    // (every fourth pause a try, and at every pause once the service says it is ready).
+    unsigned SessionRetryMs = 5'000;
 };

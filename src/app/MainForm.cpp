@@ -66,11 +66,13 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
     cxImage1.SetHint(L"Donate a buck or two...");
 }
 
-TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator)
+TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator, TMainFormSystemCalls ASystemCalls)
     : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
-      FSettings(ASettings), FDefault(std::move(ACreator)), FHotkey(Handle()),
+      FSettings(ASettings), FDefault(std::move(ACreator)),
+      FHotkey(Handle(), TNextDeviceHotkey::KNextDeviceId, std::move(ASystemCalls.Hotkeys)),
       FHotkeyRetries(THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
-                     THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs}) {
+                     THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs}),
+      FSessions(Handle(), std::move(ASystemCalls.Sessions)) {
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
@@ -107,7 +109,9 @@ void TMainForm::FinishStartup() {
     // A nested, counted initialisation of the thread's apartment, balanced when the window goes.
     FComInitialized = SUCCEEDED(CoInitialize(nullptr));
     // Unlocking and reconnecting the session are news of the devices, as waking from sleep is.
-    FSessionNotifications = WTSRegisterSessionNotification(Handle(), NOTIFY_FOR_THIS_SESSION) != FALSE;
+    // At logon the service may not be up yet: tried again for a while.
+    if (!FSessions.TryRegister())
+        SetTimer(Handle(), KSessionRetryTimer, FSettings.SessionRetryMs, nullptr);
     if (OnStartupFinished)
         OnStartupFinished();
 }
@@ -127,8 +131,7 @@ TMainForm::~TMainForm() {
     // The client goes before the apartment does.
     KillTimer(Handle(), KSettleTimer);
     KillTimer(Handle(), KHotkeyRetryTimer);
-    if (FSessionNotifications)
-        WTSUnRegisterSessionNotification(Handle());
+    KillTimer(Handle(), KSessionRetryTimer);
     FDefault.SetWatching(false, Handle());
     if (FComInitialized)
         CoUninitialize();
@@ -487,6 +490,10 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
     }
     if (AMessage == WM_TIMER && AWParam == KHotkeyRetryTimer) {
         HotkeyRetryDue();
+        return 0;
+    }
+    if (AMessage == WM_TIMER && AWParam == KSessionRetryTimer) {
+        SessionRetryDue();
         return 0;
     }
     if (AMessage == WM_HOTKEY) {

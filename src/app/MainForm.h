@@ -5,6 +5,7 @@
 #include "app/DefaultDevice.h"
 #include "app/NextDeviceHotkey.h"
 #include "app/Options.h"
+#include "app/SessionNotifications.h"
 #include "audio/ComCreator.h"
 #include "audio/DeviceHolder.h"
 #include "base/StringList.h"
@@ -43,6 +44,12 @@ struct TMainFormControls {
     TLinkLabel RzURLLabel1;
 };
 
+// The system's calls of the window that a test cannot provoke to fail; the system's by default.
+struct TMainFormSystemCalls {
+    THotkeyCalls Hotkeys = THotkeyCalls::System();
+    TSessionCalls Sessions = TSessionCalls::System();
+};
+
 // The program's main window: the device radio group and the settings, the notification-area
 // icon with its device menu, and the commands. Hidden at start; its icon is the program's face.
 //
@@ -54,7 +61,8 @@ struct TMainFormControls {
 class TMainForm : public TForm {
 public:
     // ACreator makes every COM object the window needs (the system's by default).
-    explicit TMainForm(const TAppSettings& ASettings, TComCreator ACreator = SystemComCreator());
+    explicit TMainForm(const TAppSettings& ASettings, TComCreator ACreator = SystemComCreator(),
+                       TMainFormSystemCalls ASystemCalls = {});
     ~TMainForm() override;
 
     // Runs the rest of start-up, once; later calls do nothing.
@@ -96,6 +104,8 @@ public:
     const TSwitchRoles& SwitchRoles() const noexcept { return FDefault.Roles(); }
     // "Next device hotkey": registered with the system while the box is checked.
     const TNextDeviceHotkey& NextDeviceHotkey() const noexcept { return FHotkey; }
+    // The registration for unlocking and reconnecting, tried again while Windows is starting.
+    const TSessionNotifications& SessionNotifications() const noexcept { return FSessions; }
 
     bool IsVisible = false;
 
@@ -179,8 +189,9 @@ private:
     // (announced when AAnnounce). At start too, where the name is always announced.
     void Settle(bool ADefaultChanged, bool AAnnounce);
     void SaveKeptDevice();
-    // The balloon of a key another program holds; with HotkeyRefused the box is unchecked too.
-    void ShowHotkeyTaken(const TKeyChord& AChord);
+    // The balloon of a key the system refused (another program holds it, or the system's error);
+    // with HotkeyRefused the box is unchecked too.
+    void ShowHotkeyRefusal(const TKeyChord& AChord);
     void HotkeyRefused(const TKeyChord& AChord);
     // The words of a switch's report, for each flow.
     struct TSwitchReport {
@@ -194,6 +205,7 @@ private:
     // says which role failed. True when the device is the default.
     bool SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchReport& AReport,
                          const std::function<void()>& AOnSwitched);
+    void SessionRetryDue();
     // The stored key was refused at start: tried again later (KHotkeyRetryTimer), then given up.
     void HotkeyStartRetry();
     void HotkeyRetryDue();
@@ -229,6 +241,9 @@ private:
     TOptions FOptions;
     TNextDeviceHotkey FHotkey;
     THotkeyStartRetries FHotkeyRetries;
+    TSessionNotifications FSessions;
+    // A failure to register the key again after a return, told once until it works again.
+    bool FReturnFailureTold = false;
     // What the notifications of the burst under way said, and whether the system came back.
     bool FBurstChangedDefault = false;
     bool FSystemReturned = false;

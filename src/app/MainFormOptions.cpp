@@ -127,7 +127,7 @@ void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
     if (FOptions.NextDeviceHotkey && !FHotkey.Register(AChord)) {
         // The key registered before stays, and the field shows it again.
         hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
-        ShowHotkeyTaken(AChord);
+        ShowHotkeyRefusal(AChord);
         return;
     }
     try {
@@ -138,14 +138,17 @@ void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
     FOptions.NextDeviceHotkeyKey = AChord;
 }
 
-void TMainForm::ShowHotkeyTaken(const TKeyChord& AChord) {
-    RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               AChord.Text() + L" is already used by another program. Choose another key.",
-                               TBalloonIcon::biError, KBalloonSeconds);
+void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord) {
+    const DWORD error = FHotkey.LastError();
+    const std::wstring text =
+        error == ERROR_HOTKEY_ALREADY_REGISTERED || error == 0
+            ? AChord.Text() + L" is already used by another program. Choose another key."
+            : L"Tonelatch could not register " + AChord.Text() + L" (error " + std::to_wstring(error) + L").";
+    RzTrayIcon.ShowBalloonHint(FSettings.Title, text, TBalloonIcon::biError, KBalloonSeconds);
 }
 
 void TMainForm::HotkeyRefused(const TKeyChord& AChord) {
-    ShowHotkeyTaken(AChord);
+    ShowHotkeyRefusal(AChord);
     cbNextDeviceHotkey().SetChecked(false); // saved by its handler
 }
 
@@ -186,7 +189,19 @@ void TMainForm::SystemReturned() {
 
 void TMainForm::AnswerSystemReturned() {
     FSystemReturned = false;
-    // The system may have dropped the key while it slept.
-    if (FOptions.NextDeviceHotkey && !FHotkey.Renew())
-        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+    // The system may have dropped the key while it slept. A failure here is not the user's
+    // doing: the box stays checked, the failure is told once, and the next return tries again.
+    if (!FOptions.NextDeviceHotkey)
+        return;
+    if (FHotkey.Renew(FOptions.NextDeviceHotkeyKey)) {
+        FReturnFailureTold = false;
+    } else if (!FReturnFailureTold) {
+        FReturnFailureTold = true;
+        ShowHotkeyRefusal(FOptions.NextDeviceHotkeyKey);
+    }
+}
+
+void TMainForm::SessionRetryDue() {
+    if (FSessions.PauseEnded() || !FSessions.TriesLeft())
+        KillTimer(Handle(), KSessionRetryTimer);
 }

@@ -9,32 +9,51 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
+// The system's hotkey calls, replaceable because a failure other than a key held elsewhere cannot
+// be provoked in a test.
+struct THotkeyCalls {
+    std::function<BOOL(HWND AWindow, int AId, UINT AModifiers, UINT AKey)> Register;
+    std::function<BOOL(HWND AWindow, int AId)> Unregister;
+    static THotkeyCalls System();
+};
+
+// One registration of a chord for a window, under an id of its own (WM_HOTKEY's wParam): a window
+// may hold several, each in one of these.
 class TNextDeviceHotkey {
 public:
     // The chord a new user gets: Ctrl + Alt + F11.
     static constexpr TKeyChord KDefaultChord{MOD_CONTROL | MOD_ALT, VK_F11};
+    // The id of the next device key's registration.
+    static constexpr int KNextDeviceId = 0x5441;
 
-    explicit TNextDeviceHotkey(HWND AWindow) noexcept : FWindow(AWindow) {}
+    explicit TNextDeviceHotkey(HWND AWindow, int AId = KNextDeviceId,
+                               THotkeyCalls ACalls = THotkeyCalls::System());
     TNextDeviceHotkey(const TNextDeviceHotkey&) = delete;
     TNextDeviceHotkey& operator=(const TNextDeviceHotkey&) = delete;
     ~TNextDeviceHotkey() { Unregister(); }
 
     bool Registered() const noexcept { return FRegistered; }
-    // The chord registered, or the last one asked for while none is.
+    // The chord registered (the default before any was).
     const TKeyChord& Chord() const noexcept { return FChord; }
     // Registers AChord in place of the one registered now, which is registered again when the
     // system refuses the new one (another program holds it). Repeats never: MOD_NOREPEAT.
     bool Register(const TKeyChord& AChord);
     void Unregister() noexcept;
-    // After sleep or a new session the system may have dropped it: registered afresh.
-    bool Renew();
+    // After sleep or a new session: Windows keeps a registration across both, so AChord is
+    // registered only when it is not registered now. A registration in place is never given up
+    // on the way.
+    bool Renew(const TKeyChord& AChord);
+    // Why the last Register or Renew failed: ERROR_HOTKEY_ALREADY_REGISTERED when another program
+    // holds the chord, else the system's error.
+    DWORD LastError() const noexcept { return FLastError; }
+
+    int Id() const noexcept { return FId; }
     // Whether a WM_HOTKEY is this registration's.
-    // The id of the registration (WM_HOTKEY's wParam).
-    static constexpr int Id() noexcept { return KId; }
     bool IsOurs(WPARAM AHotkeyId) const noexcept {
-        return FRegistered && AHotkeyId == static_cast<WPARAM>(KId);
+        return FRegistered && AHotkeyId == static_cast<WPARAM>(FId);
     }
 
     // The index in ADevices (TDeviceHolder objects) of the device after the one with ADefaultId,
@@ -42,10 +61,14 @@ public:
     static int NextIndex(const TStringList& ADevices, const std::wstring& ADefaultId);
 
 private:
+    bool Call(const TKeyChord& AChord);
+
     HWND FWindow;
+    int FId;
+    THotkeyCalls FCalls;
     TKeyChord FChord = KDefaultChord;
     bool FRegistered = false;
-    static constexpr int KId = 0x5441;
+    DWORD FLastError = 0;
 };
 
 // When a chord stored from an earlier run is refused at start: tried again twice within the first

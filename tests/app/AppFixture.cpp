@@ -43,7 +43,7 @@ MainFormTest::MainFormTest() {
 }
 
 TMainForm& MainFormTest::Create() {
-    FForm = std::make_unique<TMainForm>(Settings, WithFakePolicy(Policy, Audio.Creator()));
+    FForm = std::make_unique<TMainForm>(Settings, WithFakePolicy(Policy, Audio.Creator()), SystemCalls);
     RunQueuedMessages(); // as the program's loop does first: the rest of the window's start-up
     return *FForm;
 }
@@ -106,7 +106,34 @@ void ChooseIn(TMainForm& AForm, TPopupMenu& AMenu, const std::wstring& AName) {
     RunQueuedMessages();
 }
 
+std::vector<MSG>* GWatched = nullptr;
+
+LRESULT CALLBACK WatchMessage(int ACode, WPARAM AWParam, LPARAM ALParam) {
+    if (ACode == HC_ACTION && AWParam == PM_REMOVE && GWatched)
+        GWatched->push_back(*reinterpret_cast<const MSG*>(ALParam));
+    return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
 } // namespace
+
+TMessageWatch::TMessageWatch() {
+    static std::vector<MSG> watched;
+    watched.clear();
+    GWatched = &watched;
+    FHook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessage, nullptr, GetCurrentThreadId());
+}
+
+TMessageWatch::~TMessageWatch() {
+    UnhookWindowsHookEx(FHook);
+    GWatched = nullptr;
+}
+
+bool TMessageWatch::Saw(UINT AMessage, WPARAM AWParam) const {
+    for (const MSG& message : *GWatched)
+        if (message.message == AMessage && message.wParam == AWParam)
+            return true;
+    return false;
+}
 
 void ChooseInMenu(TMainForm& AForm, const std::wstring& AName) {
     ChooseIn(AForm, AForm.popAudioDevices, AName);

@@ -65,6 +65,20 @@ private:
     std::wstring FPath;
 };
 
+// The messages the thread takes from its queue while one lives (a WH_GETMESSAGE hook): what
+// reached the program, whether or not a handler did anything with it.
+class TMessageWatch {
+public:
+    TMessageWatch();
+    TMessageWatch(const TMessageWatch&) = delete;
+    TMessageWatch& operator=(const TMessageWatch&) = delete;
+    ~TMessageWatch();
+    bool Saw(UINT AMessage, WPARAM AWParam) const;
+
+private:
+    HHOOK FHook;
+};
+
 // The device of that name chosen in the tray menu, opened as the user opens it, through the menu's
 // own lookup of the identifier the system returns; then the queue run.
 void ChooseInMenu(TMainForm& AForm, const std::wstring& AName);
@@ -94,5 +108,6 @@ protected:
     TFakeAudioSystem Audio;
     TFakePolicySystem Policy;
     TMessageRecorder Messages;
+    TMainFormSystemCalls SystemCalls; // the system's own unless a test replaces them
     std::unique_ptr<TMainForm> FForm;
 };

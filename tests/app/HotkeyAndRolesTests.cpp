@@ -18,6 +18,7 @@
 #include <wtsapi32.h>
 
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -216,17 +217,44 @@ protected:
         // A start-up retry comes within the test's patience.
         Settings.HotkeyFirstRetryMs = 300;
         Settings.HotkeySecondRetryMs = 300;
+        // The system's hotkey calls, counted; a fault, when a test sets one, answers instead.
+        SystemCalls.Hotkeys.Register = [this](HWND AWindow, int AId, UINT AModifiers, UINT AKey) {
+            ++Registrations;
+            const DWORD fault = HotkeyFault ? HotkeyFault(TKeyChord{AModifiers & ~MOD_NOREPEAT, AKey}) : 0;
+            if (fault) {
+                SetLastError(fault);
+                return FALSE;
+            }
+            return RegisterHotKey(AWindow, AId, AModifiers, AKey);
+        };
+        SystemCalls.Hotkeys.Unregister = [this](HWND AWindow, int AId) {
+            ++Unregistrations;
+            return UnregisterHotKey(AWindow, AId);
+        };
     }
+    int Registrations = 0, Unregistrations = 0;
+    // The error the system's call gives for a chord; 0 lets the system answer.
+    std::function<DWORD(const TKeyChord&)> HotkeyFault;
     std::wstring DefaultName() const {
         return Audio.Endpoints[static_cast<size_t>(Audio.DefaultFor(eMultimedia))].Name;
     }
-    // A press, and the window's answer to the WM_HOTKEY it brings.
-    void Press(const TKeyChord& AChord, int AExpectedSwitches) {
+    enum class THotkey { Registered, NotRegistered };
+    // A press, and the window's answer to the WM_HOTKEY it brings: that WM_HOTKEY waited for
+    // when the chord is registered (and none may come when it is not), then the switches counted.
+    void Press(const TKeyChord& AChord, int AExpectedSwitches, THotkey AHotkey = THotkey::Registered) {
+        const TMessageWatch watch;
         PressChord(AChord);
+        const auto arrived = [&] { return watch.Saw(WM_HOTKEY, TNextDeviceHotkey::KNextDeviceId); };
+        if (AHotkey == THotkey::Registered) {
+            EXPECT_TRUE(RunMessagesUntil(arrived, 3000)) << "the press brought no WM_HOTKEY";
+        }
         EXPECT_TRUE(RunMessagesUntil([&] { return Policy.Switches >= AExpectedSwitches; }, 3000))
             << "switches " << Policy.Switches << " of " << AExpectedSwitches;
-        RunMessagesFor(100); // and no more than that
+        RunMessagesFor(AHotkey == THotkey::Registered ? 100 : 400); // and no more than that
         EXPECT_EQ(Policy.Switches, AExpectedSwitches);
+        if (AHotkey == THotkey::NotRegistered) {
+            EXPECT_FALSE(arrived()) << "a WM_HOTKEY for a chord that is not registered";
+        }
     }
     // A chord typed into the focused hotkey field: the modifiers held, then the key. The focus
     // leaves the field afterwards (under Wine a chord pressed while the program has the focus
@@ -429,7 +457,7 @@ TEST_F(HotkeyAndRolesTest, ACommunicationsChangeIsSwitchedBackOnlyWhenThatRoleIs
 TEST_F(HotkeyAndRolesTest, APressMovesToTheNextDeviceAndComesBackToTheFirst) {
     TMainForm& form = Create();
     SwitchesTakeEffect();
-    Press(KCtrlAltF11, 0);
+    Press(KCtrlAltF11, 0, THotkey::NotRegistered);
     EXPECT_FALSE(form.NextDeviceHotkey().Registered()) << "nothing registered while the box is unchecked";
 
     ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
@@ -455,7 +483,7 @@ TEST_F(HotkeyAndRolesTest, APressMovesToTheNextDeviceAndComesBackToTheFirst) {
 
     ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
     EXPECT_FALSE(form.NextDeviceHotkey().Registered());
-    Press(KCtrlAltF11, 5);
+    Press(KCtrlAltF11, 5, THotkey::NotRegistered);
 }
 
 TEST_F(HotkeyAndRolesTest, WithOneDeviceOrNoneAPressDoesNothing) {
@@ -474,7 +502,7 @@ TEST_F(HotkeyAndRolesTest, APressWhileTheMenuIsOpenIsIgnored) {
     SwitchesTakeEffect();
     ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
     // The press reaches the window inside the menu's loop; then Escape closes the menu.
-    PostMessageW(form.Handle(), WM_HOTKEY, TNextDeviceHotkey::Id(),
+    PostMessageW(form.Handle(), WM_HOTKEY, form.NextDeviceHotkey().Id(),
                  MAKELPARAM(MOD_CONTROL | MOD_ALT, VK_F11));
     PostKeys({VK_ESCAPE, VK_ESCAPE});
     SendMessageW(form.RzTrayIcon.Handle(), TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_RBUTTONDOWN, 1));
@@ -523,7 +551,7 @@ TEST_F(HotkeyAndRolesTest, ANewKeyReplacesTheOldOneUnlessAnotherProgramHoldsIt) 
     EnterChord(KCtrlAltF9);
     EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF9);
     EXPECT_EQ(form.NextDeviceHotkey().Chord(), KCtrlAltF9);
-    Press(KCtrlAltF11, 0);
+    Press(KCtrlAltF11, 0, THotkey::NotRegistered);
     Press(KCtrlAltF9, 1);
 
     // A key taken elsewhere: the field shows the old one again, and the old one still works.
@@ -571,15 +599,16 @@ TEST_F(HotkeyAndRolesTest, WakingFromSleepLooksOnceAndAnnouncesADefaultMovedMean
     TMainForm& form = Create();
     const int balloons = Balloons(), enumerators = Audio.EnumeratorsCreated;
     Audio.DefaultIndex = 2; // moved while the machine slept; no client heard it
-    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    // Sent, as the system sends them: the answer is TRUE, the request granted.
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), TRUE);
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0), TRUE);
     RunMessagesFor(400);
     EXPECT_EQ(Audio.EnumeratorsCreated, enumerators + 1) << "one fresh look for both messages";
     EXPECT_EQ(Balloons(), balloons + 1);
     EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: HDMI Output");
     EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: HDMI Output");
 
-    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    SendMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
     RunMessagesFor(300);
     EXPECT_EQ(Audio.EnumeratorsCreated, enumerators + 1) << "going to sleep is no news";
 }
@@ -596,7 +625,7 @@ TEST_F(HotkeyAndRolesTest, UnlockingPutsTheKeptDeviceBackAndRegistersADroppedHot
     // The system dropped the key while the session was locked.
     UnregisterHotKey(form.Handle(), form.NextDeviceHotkey().Id());
 
-    PostMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0), 0);
     RunMessagesFor(400);
     EXPECT_EQ(Policy.Switches, 1);
     EXPECT_EQ(DefaultName(), L"Speakers");
@@ -605,6 +634,85 @@ TEST_F(HotkeyAndRolesTest, UnlockingPutsTheKeptDeviceBackAndRegistersADroppedHot
               L"Switched back to Speakers: USB Headset had been made the default.");
     Press(KCtrlAltF11, 2);
     EXPECT_EQ(DefaultName(), L"USB Headset");
+}
+
+} // namespace
+
+namespace {
+
+// Windows keeps a registration across sleep and a locked session: a key in place is never given
+// up on the way back.
+TEST_F(HotkeyAndRolesTest, AWorkingKeyIsNeverUnregisteredOnWakingOrUnlocking) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ASSERT_TRUE(form.NextDeviceHotkey().Registered());
+    const int unregistrations = Unregistrations;
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), TRUE);
+    RunMessagesFor(400);
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0), 0);
+    RunMessagesFor(400);
+    EXPECT_EQ(Unregistrations, unregistrations);
+    Press(KCtrlAltF11, 1);
+}
+
+// A failure to register the key again is not the user's doing: the box stays checked and stored,
+// the failure is told once in its own words, and the next return tries again.
+TEST_F(HotkeyAndRolesTest, AKeyThatCannotBeRegisteredAgainAfterUnlockingKeepsTheBoxAndIsToldOnce) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EnterChord(KCtrlAltF9);
+    ASSERT_EQ(form.NextDeviceHotkey().Chord(), KCtrlAltF9);
+    UnregisterHotKey(form.Handle(), form.NextDeviceHotkey().Id()); // dropped by the system
+    HotkeyFault = [](const TKeyChord&) { return DWORD{ERROR_ACCESS_DENIED}; };
+    const int balloons = Balloons();
+    const auto unlock = [&] {
+        SendMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+        RunMessagesFor(400);
+    };
+    unlock();
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Tonelatch could not register Ctrl + Alt + F9 (error 5).");
+    EXPECT_TRUE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), 1);
+    unlock();
+    EXPECT_EQ(Balloons(), balloons + 1) << "told once";
+
+    HotkeyFault = nullptr;
+    unlock();
+    EXPECT_EQ(Balloons(), balloons + 1);
+    Press(KCtrlAltF9, 1);
+}
+
+// Started by Windows at logon, before Remote Desktop Services: the registration is tried again.
+TEST_F(HotkeyAndRolesTest, SessionNotificationsRefusedAtLogonAreRegisteredOnARetry) {
+    Settings.SessionRetryMs = 30;
+    int tries = 0;
+    bool ready = true;
+    SystemCalls.Sessions.Register = [&](HWND AWindow) {
+        if (++tries <= 2) {
+            SetLastError(static_cast<DWORD>(RPC_S_INVALID_BINDING));
+            return FALSE;
+        }
+        return WTSRegisterSessionNotification(AWindow, NOTIFY_FOR_THIS_SESSION);
+    };
+    SystemCalls.Sessions.ServiceReady = [&] { return ready; };
+    TMainForm& form = Create();
+    EXPECT_FALSE(form.SessionNotifications().Registered());
+    EXPECT_TRUE(RunMessagesUntil([&] { return form.SessionNotifications().Registered(); }, 3000));
+    EXPECT_EQ(tries, 3);
+    RunMessagesFor(200);
+    EXPECT_EQ(tries, 3) << "no try once registered";
+
+    // A service that never comes: a few tries on the timer alone, then no more.
+    FForm.reset();
+    tries = -100;
+    ready = false;
+    TMainForm& again = Create();
+    RunMessagesFor(static_cast<DWORD>(TSessionNotifications::KMostTries) * 4 * 30 + 800);
+    EXPECT_EQ(tries, -100 + TSessionNotifications::KMostTries);
+    EXPECT_FALSE(again.SessionNotifications().Registered());
 }
 
 } // namespace
