@@ -104,6 +104,7 @@ void TMainForm::FinishStartup() {
     else
         RefreshDeviceList();
     StartupTrace("devices listed");
+    RefuseStoredKeyOfAnotherLayout();
     SetCaption(FSettings.Title);
     PlaceAtWorkAreaCorner();
     // A nested, counted initialisation of the thread's apartment, balanced when the window goes.

@@ -193,6 +193,7 @@ private:
     // with HotkeyRefused the box is unchecked too.
     void ShowHotkeyRefusal(const TKeyChord& AChord);
     void HotkeyRefused(const TKeyChord& AChord);
+    void RefuseStoredKeyOfAnotherLayout();
     // The words of a switch's report, for each flow.
     struct TSwitchReport {
         const wchar_t* Announcement; // "New default audio playback: " and the name
@@ -247,7 +248,6 @@ private:
     // What the notifications of the burst under way said, and whether the system came back.
     bool FBurstChangedDefault = false;
     bool FSystemReturned = false;
-    bool FSessionNotifications = false;
     bool FComInitialized = false;
     bool FStartupBegun = false;
     std::unique_ptr<TMainFormControls> FControls;

@@ -42,9 +42,21 @@ void TMainForm::InitOptions() {
     hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
     cbNextDeviceHotkey().SetChecked(FOptions.NextDeviceHotkey);
     UpdateWatch();
+    if (!FOptions.NextDeviceHotkey)
+        return;
+    // A key stored on another keyboard layout may type a character on this one: refused (after
+    // the first announcement, RefuseStoredKeyOfAnotherLayout).
+    if (FOptions.NextDeviceHotkeyKey.TypesCharacter())
+        return;
     // Another program may hold the key only while Windows starts: tried again before giving up.
-    if (FOptions.NextDeviceHotkey && !FHotkey.Register(FOptions.NextDeviceHotkeyKey))
+    if (!FHotkey.Register(FOptions.NextDeviceHotkeyKey))
         HotkeyStartRetry();
+}
+
+void TMainForm::RefuseStoredKeyOfAnotherLayout() {
+    // As a key another program holds is refused: one balloon, the box unchecked.
+    if (FOptions.NextDeviceHotkey && !FHotkey.Registered() && FOptions.NextDeviceHotkeyKey.TypesCharacter())
+        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
 }
 
 bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {

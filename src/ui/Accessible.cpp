@@ -135,7 +135,13 @@ public:
         return *AValue ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT AChild, BSTR* AText) override {
-        return FStandard->get_accDescription(AChild, AText);
+        TAccessibleFacts facts;
+        if (!IsSelf(AChild) || !Facts(facts) || facts.Description.empty())
+            return FStandard->get_accDescription(AChild, AText);
+        if (!AText)
+            return E_POINTER;
+        *AText = SysAllocString(facts.Description.c_str());
+        return *AText ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT AChild, BSTR* AHelp) override {
         return FStandard->get_accHelp(AChild, AHelp);

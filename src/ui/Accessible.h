@@ -12,6 +12,7 @@ struct TAccessibleFacts {
     std::wstring Name;
     long State = 0; // STATE_SYSTEM_* beyond those the window itself shows (focus, visibility)
     std::wstring Value; // what a field holds; empty leaves the value to the system
+    std::wstring Description; // a word on its state (why a key was refused); empty: the system's
 };
 
 // The answer to WM_GETOBJECT for the window's client object: the system's standard object for

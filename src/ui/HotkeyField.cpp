@@ -10,8 +10,19 @@ THotkeyField::THotkeyField(TControlParent& AParent, const RECT& ABounds96, std::
         {.ClassName = L"TonelatchHotkey", .Cursor = LoadCursorW(nullptr, IDC_IBEAM), .Style = WS_TABSTOP});
 }
 
+namespace {
+
+// Keys that keep their meaning in the window: moving the focus, closing it, its system menu.
+bool IsWindowsKey(UINT AKey, UINT AHeld) {
+    return (AKey == VK_TAB && (AHeld & ~MOD_SHIFT) == 0) || (AKey == VK_ESCAPE && AHeld == 0) ||
+           ((AKey == VK_F4 || AKey == VK_SPACE) && AHeld == MOD_ALT);
+}
+
+} // namespace
+
 void THotkeyField::SetChord(const TKeyChord& AChord) {
     FHeld = 0;
+    SetRefusal(L"");
     if (AChord == FChord)
         return;
     FChord = AChord;
@@ -24,31 +35,49 @@ bool THotkeyField::AccessibleFacts(TAccessibleFacts& AFacts) const {
     AFacts.Name = FAccessibleName;
     AFacts.Value = FChord.Text();
     AFacts.State = STATE_SYSTEM_FOCUSABLE;
+    AFacts.Description = FRefusal;
     return true;
 }
 
 std::wstring THotkeyField::Shown() const {
     if (FHeld)
         return TKeyChord{FHeld, 0}.Text();
+    if (!FRefusal.empty())
+        return FRefusal;
     return FChord.Key ? FChord.Text() : L"None";
 }
 
-void THotkeyField::KeyDown(UINT AKey) {
+void THotkeyField::SetRefusal(std::wstring AText) {
+    if (AText == FRefusal)
+        return;
+    FRefusal = std::move(AText);
+    InvalidateRect(Handle(), nullptr, FALSE);
+    NotifyAccessible(Handle(), EVENT_OBJECT_DESCRIPTIONCHANGE);
+}
+
+bool THotkeyField::KeyDown(UINT AKey) {
     const UINT held = ModifiersDown();
     if (IsModifierKey(AKey)) {
         FHeld = held;
         InvalidateRect(Handle(), nullptr, FALSE);
-        return;
+        return true;
     }
+    if (IsWindowsKey(AKey, held))
+        return false;
     FHeld = 0;
     const TKeyChord entered{held, AKey};
-    if (entered.Usable() && entered != FChord) {
+    TKeyRefusal refusal = entered.Refusal();
+    if (refusal == TKeyRefusal::tkrNone && entered.TypesCharacter())
+        refusal = TKeyRefusal::tkrTypesCharacter;
+    SetRefusal(RefusalText(refusal));
+    if (refusal == TKeyRefusal::tkrNone && entered != FChord) {
         FChord = entered;
         NotifyAccessible(Handle(), EVENT_OBJECT_VALUECHANGE);
         if (OnChange)
             OnChange(entered);
     }
     InvalidateRect(Handle(), nullptr, FALSE);
+    return true;
 }
 
 LRESULT THotkeyField::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
@@ -63,17 +92,25 @@ LRESULT THotkeyField::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPara
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(AWParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: SetFocus(Handle()); return 0;
-    // Every key but Tab is the field's while it has the focus, Alt's and F10's too (which would
-    // otherwise go to the menu).
+    // Every key but the window's own is the field's while it has the focus, Alt's and F10's too
+    // (which would otherwise go to the menu). Tab and Escape go to the dialog navigation.
     case WM_GETDLGCODE: {
         const auto* message = reinterpret_cast<const MSG*>(ALParam);
-        if (message && message->message == WM_KEYDOWN && message->wParam == VK_TAB &&
-            !(ModifiersDown() & (MOD_CONTROL | MOD_ALT | MOD_WIN)))
+        if (message && message->message == WM_KEYDOWN &&
+            (message->wParam == VK_TAB || message->wParam == VK_ESCAPE) &&
+            IsWindowsKey(static_cast<UINT>(message->wParam), ModifiersDown()))
             return 0;
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
     }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: KeyDown(static_cast<UINT>(AWParam)); return 0;
+    case WM_SYSKEYDOWN:
+        if (KeyDown(static_cast<UINT>(AWParam)))
+            return 0;
+        return DefaultHandling(AMessage, AWParam, ALParam); // Alt+F4 closes the window
+    case WM_SYSCHAR:
+        if (AWParam == VK_SPACE)
+            return DefaultHandling(AMessage, AWParam, ALParam); // the window's system menu
+        return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
         if (FHeld) {
@@ -81,8 +118,7 @@ LRESULT THotkeyField::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPara
             InvalidateRect(Handle(), nullptr, FALSE);
         }
         return 0;
-    case WM_CHAR:
-    case WM_SYSCHAR: return 0;
+    case WM_CHAR: return 0;
     case WM_SETFOCUS: {
         const UINT dpi = CurrentDpi();
         CreateCaret(Handle(), nullptr, std::max(1, Scale(1, dpi)), Scale(13, dpi));

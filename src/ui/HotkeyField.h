@@ -8,14 +8,21 @@
 // A field that shows a key chord and takes a new one while it has the focus, as the system's
 // hotkey control does, drawn in the dark style: a panel with the chord's text, an accent frame
 // and a caret while focused. Holding modifiers shows them ("Ctrl + Alt + "); the first other key
-// completes the chord. A chord without Ctrl, Alt or Win is not taken (the field shows its chord
-// again), nor are Tab and Shift+Tab, which move the focus on. A screen reader meets it as the
-// system's hotkey field: role hot key field, the name it is given, the chord as its value.
+// completes the chord. A chord that belongs to someone else (TKeyChord::Refusal, or one that types
+// a character on the keyboard's layout) is not taken: the field keeps its chord and says why in
+// its place until the next chord, the words also a screen reader's (the field's description).
+// Tab, Shift+Tab, Escape, Alt+F4 and Alt+Space do what they do anywhere else in the window. A
+// screen reader meets it as the system's hotkey field: role hot key field, the name it is given,
+// the chord as its value.
 class THotkeyField : public TControl {
 public:
     THotkeyField(TControlParent& AParent, const RECT& ABounds96, std::wstring AAccessibleName);
 
     const TKeyChord& Chord() const noexcept { return FChord; }
+    // Why the last chord typed was refused; empty once one is taken or the chord is set.
+    const std::wstring& Refusal() const noexcept { return FRefusal; }
+    // What the field shows now.
+    std::wstring Shown() const;
     // Shows the chord; notifies nobody.
     void SetChord(const TKeyChord& AChord);
 
@@ -28,11 +35,13 @@ protected:
     LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
-    void KeyDown(UINT AKey);
+    // False for the keys that are the window's, not the field's.
+    bool KeyDown(UINT AKey);
+    void SetRefusal(std::wstring AText);
     void Paint(HDC ADC);
-    std::wstring Shown() const;
 
     std::wstring FAccessibleName;
     TKeyChord FChord;
     UINT FHeld = 0; // modifiers held while a chord is being entered
+    std::wstring FRefusal;
 };

@@ -1,5 +1,7 @@
 #include "ui/KeyChord.h"
 
+#include <utility>
+
 namespace {
 
 constexpr UINT KAllModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN;
@@ -40,6 +42,64 @@ const wchar_t* FixedKeyName(UINT AKey) {
     }
 }
 
+// Keys that share their scan code with another and are told apart by the extended bit.
+bool IsExtendedKey(UINT AKey) {
+    switch (AKey) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_NUMLOCK:
+    case VK_DIVIDE:
+    case VK_SNAPSHOT:
+    case VK_APPS:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN: return true;
+    default: return false;
+    }
+}
+
+int ModifierCount(UINT AModifiers) {
+    int count = 0;
+    for (UINT flag : {MOD_CONTROL, MOD_ALT, MOD_SHIFT, MOD_WIN})
+        count += (AModifiers & flag) ? 1 : 0;
+    return count;
+}
+
+bool LayoutTypesCharacter(const TKeyChord& AChord) {
+    BYTE state[256] = {};
+    // AltGr as the system reports it: the left Ctrl and the right Alt.
+    state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_MENU] = state[VK_RMENU] = 0x80;
+    if (AChord.Modifiers & MOD_SHIFT)
+        state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+    const HKL layout = GetKeyboardLayout(0);
+    const UINT scan = MapVirtualKeyExW(AChord.Key, MAPVK_VK_TO_VSC, layout);
+    wchar_t typed[8] = {};
+    // Flag 4: the layout's dead-key state stays as it was (where the system knows the flag).
+    const int count = ToUnicodeEx(AChord.Key, scan, state, typed, 8, 4, layout);
+    if (count < 0) {
+        // A dead key: asked once more, which clears the state it left on older systems.
+        wchar_t again[8] = {};
+        ToUnicodeEx(AChord.Key, scan, state, again, 8, 4, layout);
+        return true;
+    }
+    // Control characters are what Ctrl makes of a letter on a layout without AltGr.
+    return count > 0 && typed[0] >= 0x20 && typed[0] != 0x7F;
+}
+
+TLayoutQuery& LayoutQuery() {
+    static TLayoutQuery query = SystemLayoutQuery();
+    return query;
+}
+
 std::wstring KeyName(UINT AKey) {
     if (AKey >= VK_F1 && AKey <= VK_F24)
         return L"F" + std::to_wstring(AKey - VK_F1 + 1);
@@ -49,10 +109,12 @@ std::wstring KeyName(UINT AKey) {
         return L"Num " + std::to_wstring(AKey - VK_NUMPAD0);
     if (const wchar_t* fixed = FixedKeyName(AKey))
         return fixed;
-    // Punctuation follows the keyboard layout: the layout names it.
+    // Punctuation follows the keyboard layout: the layout names it. The extended bit tells the
+    // keys of the navigation block (and Num Lock) from their number-pad twins.
     if (const UINT scan = MapVirtualKeyW(AKey, MAPVK_VK_TO_VSC)) {
         wchar_t name[64] = {};
-        if (GetKeyNameTextW(static_cast<LONG>(scan << 16), name, 64) > 0)
+        const LONG extended = IsExtendedKey(AKey) ? (1L << 24) : 0;
+        if (GetKeyNameTextW(static_cast<LONG>(scan << 16) | extended, name, 64) > 0)
             return name;
     }
     wchar_t code[16] = {};
@@ -85,9 +147,40 @@ UINT ModifiersDown() noexcept {
            (down(VK_SHIFT) ? MOD_SHIFT : 0) | (down(VK_LWIN) || down(VK_RWIN) ? MOD_WIN : 0);
 }
 
-bool TKeyChord::Usable() const noexcept {
-    return Key != 0 && Key <= 0xFE && !IsModifierKey(Key) && (Modifiers & ~KAllModifiers) == 0 &&
-           (Modifiers & (MOD_CONTROL | MOD_ALT | MOD_WIN)) != 0;
+TKeyRefusal TKeyChord::Refusal() const noexcept {
+    if (Key == 0 || Key > 0xFE || IsModifierKey(Key) || (Modifiers & ~KAllModifiers) != 0 ||
+        ModifierCount(Modifiers) < 2)
+        return TKeyRefusal::tkrOneModifier;
+    const bool ctrl = Modifiers & MOD_CONTROL, alt = Modifiers & MOD_ALT, shift = Modifiers & MOD_SHIFT;
+    if (Key == VK_F12 || (Key == VK_ESCAPE && ctrl && shift && !alt) || (Key == VK_DELETE && ctrl && alt))
+        return TKeyRefusal::tkrKeptByWindows;
+    return TKeyRefusal::tkrNone;
+}
+
+bool TKeyChord::TypesCharacter() const {
+    if ((Modifiers & (MOD_CONTROL | MOD_ALT)) != (MOD_CONTROL | MOD_ALT) || (Modifiers & MOD_WIN))
+        return false;
+    const TLayoutQuery& query = LayoutQuery();
+    return query && query(*this);
+}
+
+TLayoutQuery SetLayoutQuery(TLayoutQuery AQuery) {
+    return std::exchange(LayoutQuery(), std::move(AQuery));
+}
+
+TLayoutQuery SystemLayoutQuery() {
+    return LayoutTypesCharacter;
+}
+
+std::wstring RefusalText(TKeyRefusal ARefusal) {
+    switch (ARefusal) {
+    case TKeyRefusal::tkrNone: return L"";
+    case TKeyRefusal::tkrOneModifier: return L"Choose a key with two of Ctrl, Alt, Shift and Win.";
+    case TKeyRefusal::tkrKeptByWindows: return L"Windows keeps this key for itself. Choose another.";
+    case TKeyRefusal::tkrTypesCharacter:
+        return L"This key types a character on your keyboard. Choose another.";
+    }
+    return L"";
 }
 
 std::wstring TKeyChord::Text() const {

@@ -3,6 +3,7 @@
 // another program of the prefix sends the chord through the system's input queue, and Wine's
 // server turns it into WM_HOTKEY for the window that registered it.
 #include "AppFixture.h"
+#include "KeySender.h"
 
 #include "app/NextDeviceHotkey.h"
 #include "app/Options.h"
@@ -48,11 +49,20 @@ TEST(KeyChordTest, ReadsAsTheSystemsHotkeyFieldWritesItAndIsStoredInOneNumber) {
     } rows[] = {
         {KCtrlAltF11, L"Ctrl + Alt + F11", true},
         {{MOD_CONTROL | MOD_SHIFT, 'M'}, L"Ctrl + Shift + M", true},
-        {{MOD_WIN, VK_NEXT}, L"Win + Page Down", true},
-        {{MOD_ALT, VK_NUMPAD3}, L"Alt + Num 3", true},
-        {{MOD_SHIFT, 'A'}, L"Shift + A", false},        // would take a letter from every program
-        {{0, VK_F11}, L"F11", false},                   // no modifier at all
-        {{MOD_CONTROL, VK_MENU}, L"Ctrl + Alt", false}, // a modifier is no key
+        {{MOD_WIN | MOD_ALT, 'K'}, L"Win + Alt + K", true},
+        {{MOD_WIN | MOD_CONTROL, VK_NEXT}, L"Win + Ctrl + Page Down", true},
+        {{MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F9}, L"Ctrl + Shift + Alt + F9", true},
+        {{MOD_WIN, VK_NEXT}, L"Win + Page Down", false}, // one modifier: the system's or an editor's
+        {{MOD_ALT, VK_NUMPAD3}, L"Alt + Num 3", false},
+        {{MOD_CONTROL, 'C'}, L"Ctrl + C", false},
+        {{MOD_ALT, VK_F4}, L"Alt + F4", false},
+        {{MOD_SHIFT, 'A'}, L"Shift + A", false},
+        {{0, VK_F11}, L"F11", false},                                  // no modifier at all
+        {{MOD_CONTROL | MOD_ALT, VK_F12}, L"Ctrl + Alt + F12", false}, // the debugger's
+        {{MOD_CONTROL | MOD_SHIFT, VK_ESCAPE}, L"Ctrl + Shift + Esc", false},
+        {{MOD_CONTROL | MOD_ALT, VK_DELETE}, L"Ctrl + Alt + Delete", false},
+        {{MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_DELETE}, L"Ctrl + Shift + Alt + Delete", false},
+        {{MOD_CONTROL | MOD_SHIFT, VK_MENU}, L"Ctrl + Shift + Alt", false}, // a modifier is no key
         {{MOD_CONTROL | MOD_ALT, 0}, L"Ctrl + Alt + ", false},
     };
     for (const auto& row : rows) {
@@ -129,7 +139,8 @@ protected:
 TEST_F(StoredOptionsTest, AStoredKeyNoSystemWouldTakeReadsAsTheDefaultKey) {
     const DWORD ctrlAltF9 = KCtrlAltF9.Packed(), none = 0, all = 0xFFFFFFFF,
                 modifierAlone = TKeyChord{MOD_CONTROL | MOD_ALT, VK_CONTROL}.Packed(),
-                shiftAlone = TKeyChord{MOD_SHIFT, 'A'}.Packed(),
+                shiftAlone = TKeyChord{MOD_SHIFT, 'A'}.Packed(), ctrlC = TKeyChord{MOD_CONTROL, 'C'}.Packed(),
+                ctrlAltF12 = TKeyChord{MOD_CONTROL | MOD_ALT, VK_F12}.Packed(),
                 noRepeatFlag = TKeyChord{MOD_CONTROL | MOD_NOREPEAT, VK_F9}.Packed();
     const wchar_t text[] = L"Ctrl + Alt + F9";
     const BYTE odd[3] = {0x78, 0x00, 0x03};
@@ -145,6 +156,8 @@ TEST_F(StoredOptionsTest, AStoredKeyNoSystemWouldTakeReadsAsTheDefaultKey) {
         {"every bit", REG_DWORD, &all, sizeof all, KCtrlAltF11},
         {"a modifier as the key", REG_DWORD, &modifierAlone, sizeof modifierAlone, KCtrlAltF11},
         {"Shift alone", REG_DWORD, &shiftAlone, sizeof shiftAlone, KCtrlAltF11},
+        {"one modifier, an earlier version's", REG_DWORD, &ctrlC, sizeof ctrlC, KCtrlAltF11},
+        {"a key Windows keeps", REG_DWORD, &ctrlAltF12, sizeof ctrlAltF12, KCtrlAltF11},
         {"a flag that is no modifier", REG_DWORD, &noRepeatFlag, sizeof noRepeatFlag, KCtrlAltF11},
         {"text", REG_SZ, text, sizeof text, KCtrlAltF11},
         {"three bytes", REG_BINARY, odd, sizeof odd, KCtrlAltF11},
@@ -180,16 +193,6 @@ TEST_F(StoredOptionsTest, RandomStoredValuesNeverGiveAKeyNoSystemWouldTake) {
 }
 
 // ---- another program of the prefix --------------------------------------------------------
-
-std::wstring ChordArguments(const TKeyChord& AChord) {
-    return std::to_wstring(AChord.Modifiers) + L" " + std::to_wstring(AChord.Key);
-}
-
-// The chord as a keyboard presses it.
-void PressChord(const TKeyChord& AChord) {
-    TChildProcess keyboard(L"\"" + HostPath(KEY_CHORD_PROGRAM) + L"\" press " + ChordArguments(AChord));
-    ASSERT_EQ(keyboard.Ended(10000), 0) << "the chord was not sent";
-}
 
 // Another application that holds the chord as its own hotkey for AMilliseconds.
 class THeldChord {
@@ -256,26 +259,8 @@ protected:
             EXPECT_FALSE(arrived()) << "a WM_HOTKEY for a chord that is not registered";
         }
     }
-    // A chord typed into the focused hotkey field: the modifiers held, then the key. The focus
-    // leaves the field afterwards (under Wine a chord pressed while the program has the focus
-    // reaches the focused window, not the hotkey).
-    void EnterChord(const TKeyChord& AChord) {
-        THotkeyField& field = Form().hkNextDevice();
-        SetFocus(field.Handle());
-        BYTE saved[256] = {}, keys[256] = {};
-        GetKeyboardState(saved);
-        if (AChord.Modifiers & MOD_CONTROL)
-            keys[VK_CONTROL] = 0x80;
-        if (AChord.Modifiers & MOD_ALT)
-            keys[VK_MENU] = 0x80;
-        if (AChord.Modifiers & MOD_SHIFT)
-            keys[VK_SHIFT] = 0x80;
-        SetKeyboardState(keys);
-        PostMessageW(field.Handle(), AChord.Modifiers & MOD_ALT ? WM_SYSKEYDOWN : WM_KEYDOWN, AChord.Key, 0);
-        RunQueuedMessages();
-        SetKeyboardState(saved);
-        SetFocus(nullptr);
-    }
+    // A chord typed into the hotkey field by another program, as a keyboard types it.
+    void EnterChord(const TKeyChord& AChord) { TypeIntoHotkeyField(Form(), AChord); }
     void Store(const wchar_t* AName, DWORD AValue) {
         RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), AName, REG_DWORD, &AValue,
                         sizeof AValue);
@@ -545,6 +530,9 @@ TEST_F(HotkeyAndRolesTest, AKeyAnotherProgramHoldsGivesOneBalloonAndLeavesTheBox
 }
 
 TEST_F(HotkeyAndRolesTest, ANewKeyReplacesTheOldOneUnlessAnotherProgramHoldsIt) {
+    HotkeyFault = [](const TKeyChord& AChord) {
+        return AChord.Key == VK_F8 ? DWORD{ERROR_HOTKEY_ALREADY_REGISTERED} : DWORD{0};
+    };
     TMainForm& form = Create();
     SwitchesTakeEffect();
     ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
@@ -554,9 +542,11 @@ TEST_F(HotkeyAndRolesTest, ANewKeyReplacesTheOldOneUnlessAnotherProgramHoldsIt) 
     Press(KCtrlAltF11, 0, THotkey::NotRegistered);
     Press(KCtrlAltF9, 1);
 
-    // A key taken elsewhere: the field shows the old one again, and the old one still works.
+    // A key taken elsewhere: the field shows the old one again, and the old one still works. (A
+    // chord another program holds never reaches the field, there as on Windows: the system takes
+    // it for that program. Its refusal comes from the system's call, as it would when the other
+    // program takes the key while the user types it.)
     const TKeyChord ctrlAltF8{MOD_CONTROL | MOD_ALT, VK_F8};
-    const THeldChord held(ctrlAltF8, 20000);
     const int balloons = Balloons();
     EnterChord(ctrlAltF8);
     EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF9);

@@ -17,12 +17,31 @@
 
 namespace {
 
+// The keys a keyboard sends with the extended prefix (the navigation block, Num Lock, Num /).
+bool Extended(WORD AKey) {
+    switch (AKey) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_NUMLOCK:
+    case VK_DIVIDE: return true;
+    default: return false;
+    }
+}
+
 INPUT Key(WORD AKey, bool AUp) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = AKey;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(AKey, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = AUp ? KEYEVENTF_KEYUP : 0;
+    input.ki.dwFlags = (AUp ? KEYEVENTF_KEYUP : 0) | (Extended(AKey) ? KEYEVENTF_EXTENDEDKEY : 0);
     return input;
 }
 
