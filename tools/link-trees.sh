@@ -5,6 +5,8 @@
 #                                each beside an outside folder that its links lead to, and
 #                                DIR/case/tree and DIR/case/delete: two files whose names differ
 #                                only in case, which Wine cannot make itself
+#   tools/link-trees.sh --in-prefix BUILD_DIR PATH   the same in the build tree's test prefix
+#                                (tools/build-arch.sh), PATH inside it
 # Each tree:
 #   tree/file.txt
 #   tree/sub/inner.txt
@@ -14,7 +16,12 @@
 #   outside/keep.txt
 #   outside/empty/
 set -euo pipefail
-root=$1
+if [ "$1" = --in-prefix ]; then
+  source "$(dirname "$0")/build-arch.sh" "$2"
+  root=$build_wine/prefix/$3
+else
+  root=$1
+fi
 rm -rf "$root"
 for name in walk copy delete shell longform; do
   base=$root/$name

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the 64-bit program and starts it under Wine.
 # TONELATCH_ARCH=x86 starts the 32-bit release instead (the program users get), under the private
-# 32-bit Wine (tools/wine32-lane.sh), with a policy stand-in built for 32 bits.
+# 32-bit Wine (tools/wine32-lane.sh), with a policy stand-in built for 32 bits, on 64-bit Windows
+# as most users run it (a WOW64 prefix); TONELATCH_WINE32_PREFIX=win32 runs it on 32-bit Windows.
 # With no display, it starts a virtual one (Xvfb) holding Wine's desktop window, whose taskbar has
 # the notification area; with no sound server, it starts one with three null-sink devices.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 arch=${TONELATCH_ARCH:-x64}
+if [ "$arch" = x86 ]; then
+  export TONELATCH_WINE32_PREFIX=${TONELATCH_WINE32_PREFIX:-wow64}
+fi
 if [ "$arch" = x86 ] && [ -z "${TONELATCH_IN_WINE32_LANE:-}" ]; then
   tools/setup.sh
   export TONELATCH_IN_WINE32_LANE=1
@@ -35,8 +39,9 @@ x86)
   ;;
 esac
 export TONELATCH_ARCH=$arch
+source tools/build-arch.sh "$build"
 
-prefix=$build/wine/run-prefix
+prefix=$build_wine/run-prefix
 export WINEPREFIX=$prefix
 runtime=${XDG_RUNTIME_DIR:-}
 # Whatever this script started is stopped again when it ends: by Ctrl+C in a terminal (which
@@ -59,7 +64,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 # Wine needs a sound server for any audio endpoint to exist.
 if [ -z "$runtime" ] || ! XDG_RUNTIME_DIR=$runtime pactl info >/dev/null 2>&1; then
-  runtime=$build/wine/run-runtime
+  runtime=$build_wine/run-runtime
   tools/pulse.sh start "$runtime"
   started_pulse=$runtime
   echo "run: PulseAudio with the sinks Speakers, USB Headset and HDMI Output ($runtime)"

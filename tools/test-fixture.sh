@@ -3,11 +3,13 @@
 #   tools/test-fixture.sh up BUILD_DIR STANDIN_DLL   Wine prefix ready, wineserver kept running,
 #                                                    PulseAudio with its null sinks started
 #   tools/test-fixture.sh down BUILD_DIR             both stopped again
+# The prefix and the sound server are those of tools/build-arch.sh: for a 32-bit tree, the WOW64
+# ones with TONELATCH_WINE32_PREFIX=wow64.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1 build=$2
-prefix=$build/wine/prefix runtime=$build/wine/runtime
 source "$here/build-arch.sh" "$build"
+prefix=$build_wine/prefix runtime=$build_wine/runtime
 export TONELATCH_ARCH=$build_arch
 case $action in
 up)

@@ -10,7 +10,8 @@
 #   tools/wine-sandbox.sh PREFIX_DIR BUILD_DIR
 set -euo pipefail
 prefix=$1 build=$2
-scratch=$build/wine/scratch
+# Beside the prefix, so that each prefix of a build tree has scratch drives of its own.
+scratch=$(dirname "$prefix")/scratch
 mkdir -p "$scratch/z" "$scratch/current"
 # Tests that delete near a drive's root check for this mark before they start.
 touch "$scratch/current/tonelatch-scratch-drive"

@@ -27,11 +27,20 @@ runs_i386_natively() {
   [ "$status" -eq 42 ]
 }
 
+# The 32-bit loader starts a 64-bit program (in a WOW64 prefix: wineboot, the desktop's explorer)
+# through a wine64 in its own folder: the system's.
+link_wine64() {
+  if [ -d "$sysroot/usr/lib/wine" ] && [ ! -e "$sysroot/usr/lib/wine/wine64" ]; then
+    ln -sfn /usr/lib/wine/wine64 "$sysroot/usr/lib/wine/wine64"
+  fi
+}
+
 need_qemu=no
 if [ "${TONELATCH_WINE32_MODE:-}" = emulated ] || ! runs_i386_natively; then
   need_qemu=yes
 fi
 if [ -f "$stamp" ] && { [ $need_qemu = no ] || [ -f "$qemu_stamp" ]; }; then
+  link_wine64
   exit 0
 fi
 
@@ -122,6 +131,7 @@ deb [arch=i386 signed-by=$keyring] $security_mirror $codename-security main"
     printf '#!/bin/sh\nexec "$WINELOADER" %s.exe "$@"\n' "$tool" >"$dir/bin/$tool"
   done
   chmod +x "$dir"/bin/*
+  link_wine64
   rm -f "$dir"/ready-*
   touch "$stamp"
 fi

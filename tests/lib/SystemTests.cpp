@@ -5,6 +5,7 @@
 #include "base/StringList.h"
 #include "lib/Lib.h"
 #include "support/CommandOutput.h"
+#include "support/Wow64.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
 
@@ -334,6 +335,44 @@ TEST(ShellFoldersTest, TheFolderFunctionsResolveToThePrefixsFolders) {
         EXPECT_EQ(function().back(), L'\\');
     EXPECT_EQ(TLib::SpecialFolder(CSIDL_APPDATA), Environment(L"APPDATA")) << "no backslash added";
     EXPECT_EQ(TLib::SpecialFolder(0x7F), L"") << "no such folder";
+}
+
+// A 32-bit program on 64-bit Windows gets the folders the system gives 32-bit programs: the user's
+// and the common ones as a 64-bit process has them, "Program Files (x86)" for ProgDir, and
+// System32 for System (redirected to SysWOW64 for its own file access). The system's own answers
+// are the 64-bit command interpreter's environment.
+TEST(ShellFoldersTest, OnSixtyFourBitWindowsTheFoldersAreTheOnesTheSystemGivesThirtyTwoBitPrograms) {
+    SKIP_UNLESS_WOW64();
+    const std::wstring profile = NativeEnvironment(L"USERPROFILE") + L"\\",
+                       appData = NativeEnvironment(L"APPDATA") + L"\\",
+                       windows = NativeEnvironment(L"SystemRoot") + L"\\",
+                       programs = NativeEnvironment(L"ProgramFiles"),
+                       programsX86 = NativeEnvironment(L"ProgramFiles(x86)");
+    ASSERT_GT(profile.size(), 1u) << "the 64-bit cmd.exe gave no USERPROFILE";
+    ASSERT_FALSE(programsX86.empty()) << "a 64-bit process has no ProgramFiles(x86)";
+    ASSERT_NE(_wcsicmp(programs.c_str(), programsX86.c_str()), 0) << "one Program Files for both";
+    struct TRow {
+        const char* Name;
+        std::wstring (*Function)();
+        std::wstring Expected;
+    };
+    const TRow rows[] = {
+        {"Desktop", TLib::Desktop, profile + L"Desktop\\"},
+        {"DesktopDir", TLib::DesktopDir, profile + L"Desktop\\"},
+        {"MyDocDir", TLib::MyDocDir, profile + L"Documents\\"},
+        {"AppDataDir", TLib::AppDataDir, appData},
+        {"StartMenuDir", TLib::StartMenuDir, appData + L"Microsoft\\Windows\\Start Menu\\"},
+        {"StartUpDir", TLib::StartUpDir, appData + L"Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\"},
+        {"SendToDir", TLib::SendToDir, appData + L"Microsoft\\Windows\\SendTo\\"},
+        {"CommonAppData", TLib::CommonAppData, NativeEnvironment(L"ProgramData") + L"\\"},
+        {"ProgDir", TLib::ProgDir, programsX86 + L"\\"},
+        {"FontsDir", TLib::FontsDir, windows + L"Fonts\\"},
+        {"System", TLib::System, windows + L"system32\\"},
+    };
+    for (const TRow& row : rows)
+        EXPECT_EQ(_wcsicmp(row.Function().c_str(), row.Expected.c_str()), 0)
+            << row.Name << ": " << testing::PrintToString(row.Function()) << " "
+            << testing::PrintToString(row.Expected);
 }
 
 TEST(DrivesTest, TheDrivesOfThePrefixByType) {

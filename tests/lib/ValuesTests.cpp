@@ -6,11 +6,13 @@
 #include "base/WideString.h"
 #include "lib/Lib.h"
 #include "support/CommandOutput.h"
+#include "support/Wow64.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
+#include <cwctype>
 #include <string>
 
 namespace {
@@ -218,6 +220,26 @@ TEST(GuidTest, MachineGuidIsWhatRegExeShowsInTheSixtyFourBitView) {
 
     EXPECT_EQ(TLib::GetMachineGUID(), std::wstring(shown.begin(), shown.end()));
     EXPECT_EQ(TLib::GetMachineGUID().size(), 36u);
+}
+
+// On 64-bit Windows a 32-bit program's view of the key holds no MachineGuid: it reads the value
+// every 64-bit process reads only through the 64-bit view.
+TEST(GuidTest, AThirtyTwoBitProgramReadsTheMachineGuidASixtyFourBitProcessReads) {
+    SKIP_UNLESS_WOW64();
+    const auto native = NativeRegistryValue(L"HKLM\\SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid");
+    ASSERT_TRUE(native) << "the 64-bit reg.exe finds no MachineGuid";
+    std::wstring expected = *native;
+    for (wchar_t& unit : expected)
+        unit = static_cast<wchar_t>(std::towlower(unit));
+
+    EXPECT_EQ(TLib::GetMachineGUID(), expected);
+
+    wchar_t ownView[128] = {};
+    DWORD size = sizeof ownView;
+    EXPECT_NE(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid",
+                           RRF_RT_REG_SZ, nullptr, ownView, &size),
+              ERROR_SUCCESS)
+        << "the 32-bit view holds a MachineGuid too, so this test cannot tell the views apart";
 }
 
 TEST(IntegerTextTest, OnlyAsciiDigitsWithAnOptionalSignMakeAnInteger) {
