@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/ComResult.h"
+#include "app/DevicesForm.h"
 #include "app/MainFormTiming.h"
 #include "app/ResourceIds.h"
 #include "app/SingleInstance.h"
@@ -204,11 +205,11 @@ void TMainForm::SwitchBack(const std::wstring& ADefaultName, const std::wstring&
                                    TBalloonIcon::biError, KBalloonSeconds);
         return;
     }
-    NoteDefaultQuietly(keeper.KeptName());
-    RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               L"Switched back to " + keeper.KeptName() + L": " + ATakenBy +
-                                   L" had been made the default.",
-                               TBalloonIcon::biInfo, KBalloonSeconds);
+    const std::wstring keptName = FDefault.DisplayName(keeper.KeptId(), keeper.KeptName());
+    NoteDefaultQuietly(keptName);
+    RzTrayIcon.ShowBalloonHint(
+        FSettings.Title, L"Switched back to " + keptName + L": " + ATakenBy + L" had been made the default.",
+        TBalloonIcon::biInfo, KBalloonSeconds);
 }
 
 void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
@@ -221,11 +222,12 @@ void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
     RzCheckBox2().SetChecked(false);
     UpdateWatch();
     NoteDefaultQuietly(ACurrentName);
-    RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               L"Another program keeps changing the default playback device, so Tonelatch "
-                               L"has stopped keeping " +
-                                   FDefault.Keeper().KeptName() + L".",
-                               TBalloonIcon::biWarning, KBalloonSeconds);
+    RzTrayIcon.ShowBalloonHint(
+        FSettings.Title,
+        L"Another program keeps changing the default playback device, so Tonelatch "
+        L"has stopped keeping " +
+            FDefault.DisplayName(FDefault.Keeper().KeptId(), FDefault.Keeper().KeptName()) + L".",
+        TBalloonIcon::biWarning, KBalloonSeconds);
 }
 
 void TMainForm::SetAboutForm(TAboutForm* AAboutForm) noexcept {
@@ -239,6 +241,7 @@ void TMainForm::SetAboutForm(TAboutForm* AAboutForm) noexcept {
 void TMainForm::MakeMenuPictures() {
     const int size = SystemMetricForDpi(SM_CXSMICON, DpiOf(Handle()));
     FSettingsPicture = LoadIconResource(IDI_GEARS, size, size);
+    FDevicesPicture = LoadIconResource(IDI_DEVICES, size, size);
     FDonatePicture = LoadIconResource(IDI_DOLLAR, size, size);
     FAboutPicture = LoadIconResource(IDI_INFORMATION_SIGN, size, size);
 }
@@ -253,6 +256,21 @@ void TMainForm::BuildFixedMenu() {
     FSettingsItem = &popAudioDevices.Add({.Caption = L"Settings",
                                           .Picture = FSettingsPicture.get(),
                                           .OnClick = action(&TMainForm::actSettingsExecute, this)});
+    FDevicesItem = &popAudioDevices.Add(
+        {.Caption = L"Devices...", .Picture = FDevicesPicture.get(), .OnClick = [this](TMenuItem&) {
+             if (!FDevicesForm) {
+                 // A change made there: the hint follows quietly, the shown window's list at once.
+                 FDevicesForm = std::make_unique<TDevicesForm>(FDefault, FSettings.OptionsKey, [this] {
+                     const TDefaultDevice::TLook look = FDefault.Look();
+                     if (!look.Id.empty())
+                         NoteDefaultQuietly(look.Name);
+                     if (IsWindowVisible(Handle()))
+                         RefillDeviceGroup();
+                 });
+                 FDevicesForm->SetOwner(Handle());
+             }
+             FDevicesForm->Open();
+         }});
     popAudioDevices.Add({.IsSeparator = true});
     FDonateItem = &popAudioDevices.Add({.Caption = L"Donate",
                                         .Picture = FDonatePicture.get(),
@@ -313,6 +331,7 @@ void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
 bool TMainForm::SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchReport& AReport,
                                 const std::function<void()>& AOnSwitched) {
     const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
+    const std::wstring name = FDefault.DisplayName(AHolder.DeviceId(), AHolder.FriendlyName());
     if (!CheckComResult(result.Created))
         return false;
     const bool partly = result.OnlyCommunicationsFailed();
@@ -321,16 +340,16 @@ bool TMainForm::SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchRepor
         return false;
     }
     if (partly && !AReport.AnnounceSuccess)
-        NoteDefaultQuietly(AHolder.FriendlyName()); // told below, with what failed
+        NoteDefaultQuietly(name); // told below, with what failed
     if (AOnSwitched)
         AOnSwitched();
     if (partly)
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                                   AReport.Announcement + AHolder.FriendlyName() +
+                                   AReport.Announcement + name +
                                        L", but the communications device could not be set.",
                                    TBalloonIcon::biWarning, KBalloonSeconds);
     else if (AReport.AnnounceSuccess)
-        RzTrayIcon.ShowBalloonHint(FSettings.Title, AReport.Announcement + AHolder.FriendlyName(),
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, AReport.Announcement + name,
                                    TBalloonIcon::biInfo, KBalloonSeconds);
     return true;
 }
@@ -382,11 +401,12 @@ void TMainForm::RefillDeviceGroup() {
         // The group is enabled again however the refill ends: while disabled it starts no switch.
         const TScopeExit enableAgain([this] { gboxDevices().SetEnabled(true); });
         RefreshDeviceList();
-        gboxDevices().SetItems(DeviceList());
+        gboxDevices().SetItems(FDefault.ShownList());
         FitDeviceGroup();
         RegisterHints(); // the device buttons whose names are cut carry them in their hints
+        // A hidden default has no button: none is selected then.
         const TStringList& items = gboxDevices().Items();
-        for (int i = 0; i < items.Count(); ++i)
+        for (int i = 0; i < items.Count() && !FDefault.Choices().Hidden(FDefault.DefaultId()); ++i)
             if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
                 CSTR_EQUAL) {
                 gboxDevices().SetItemIndex(i);
@@ -441,22 +461,29 @@ void TMainForm::popAudioDevicesPopup() {
         else
             ++i;
     }
+    // The shown devices under the names they go by. An entry is checked by the default's name, as
+    // ever; a hidden default leaves every entry unchecked.
     std::wstring defaultName;
     const auto& defaultDevice = Endpoints().DefaultDevice();
-    const bool known = defaultDevice && ReadFriendlyName(defaultDevice.Get(), defaultName);
-    const TStringList& devices = DeviceList();
+    const std::wstring defaultId = FDefault.DefaultId();
+    const bool known = defaultDevice && !FDefault.Choices().Hidden(defaultId) &&
+                       ReadFriendlyName(defaultDevice.Get(), defaultName);
+    defaultName = FDefault.DisplayName(defaultId, defaultName);
+    const TStringList& devices = FDefault.ShownList();
     for (int i = 0; i < devices.Count(); ++i)
         popAudioDevices.Insert(i, {.Caption = devices.Strings(i),
                                    .Tag = i + 1,
                                    .Checked = known && devices.Strings(i) == defaultName,
                                    .OnClick = [this](TMenuItem& ASender) { DeviceMenuItemClick(ASender); }});
+    if (devices.Count() == 0 && DeviceList().Count() > 0)
+        popAudioDevices.Insert(0, {.Caption = L"No device shown", .Tag = -1, .Enabled = false});
     RefillRecordingMenu();
 }
 
 void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
-    // The entry's tag indexes the device list refreshed when this menu opened.
-    const auto holder =
-        std::static_pointer_cast<TDeviceHolder>(DeviceList().Objects(static_cast<int>(ASender.Tag - 1)));
+    // The entry's tag indexes the shown devices listed when this menu opened.
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(
+        FDefault.ShownList().Objects(static_cast<int>(ASender.Tag - 1)));
     SwitchDefaultDevice(*holder);
 }
 
@@ -531,6 +558,7 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         MakeMenuPictures();
         RegisterHints(); // names cut or whole at the new size
         FSettingsItem->Picture = FSettingsPicture.get();
+        FDevicesItem->Picture = FDevicesPicture.get();
         FDonateItem->Picture = FDonatePicture.get();
         FAboutItem->Picture = FAboutPicture.get();
         return result;

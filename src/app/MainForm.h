@@ -25,6 +25,7 @@
 #include <string>
 
 class TAboutForm;
+class TDevicesForm;
 
 // The window's controls, top to bottom.
 struct TMainFormControls {
@@ -234,9 +235,9 @@ private:
     std::wstring FDefaultDeviceName;
     TAboutForm* FAboutForm = nullptr;
     TAboutFormMaker FMakeAboutForm;
-    TIconHandle FSettingsPicture, FDonatePicture, FAboutPicture;
+    TIconHandle FSettingsPicture, FDevicesPicture, FDonatePicture, FAboutPicture;
     TMenuItem* FRecordingItem = nullptr; // fixed entries: they live as long as the menu
-    TMenuItem* FSettingsItem = nullptr;
+    TMenuItem *FSettingsItem = nullptr, *FDevicesItem = nullptr;
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
     TOptions FOptions;
@@ -251,4 +252,5 @@ private:
     bool FComInitialized = false;
     bool FStartupBegun = false;
     std::unique_ptr<TMainFormControls> FControls;
+    std::unique_ptr<TDevicesForm> FDevicesForm; // "Devices...", made when first chosen
 };

@@ -2,6 +2,7 @@
 // hotkey field, what they store and what they set going.
 #include "app/MainForm.h"
 
+#include "app/DeviceSettings.h"
 #include "app/MainFormTiming.h"
 #include "lib/Lib.h"
 #include "ui/ExceptionHook.h"
@@ -30,6 +31,15 @@ void TMainForm::cbStartWithWindowsClick() {
 
 void TMainForm::InitOptions() {
     FOptions = Options::Load(FSettings.OptionsKey);
+    // What the Devices window stored; a device back under a new id takes its settings along,
+    // stored quietly (a refresh opens no box).
+    FDefault.Choices().Set(DeviceSettings::Load(FSettings.OptionsKey));
+    FDefault.OnSettingsMoved = [this](const TDeviceChoices::TMove& AMove) {
+        try {
+            DeviceSettings::Move(FSettings.OptionsKey, AMove.OldId, AMove.Setting);
+        } catch (...) {
+        }
+    };
     TDefaultKeeper& keeper = FDefault.Keeper();
     if (!FOptions.KeptDeviceId.empty())
         keeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
@@ -183,7 +193,8 @@ void TMainForm::NextDeviceHotkeyPressed() {
     if (!StartupFinished() || OpenMessageDialog() || RzTrayIcon.MenuOpen())
         return;
     const TDefaultDevice::TLook look = FDefault.Look();
-    const int next = TNextDeviceHotkey::NextIndex(DeviceList(), look.Id);
+    // The shown devices only; from a hidden default, the next shown one.
+    const int next = FDefault.Choices().NextShown(DeviceList(), look.Id);
     if (next < 0)
         return;
     // Kept alive through the switch, which refreshes the list.
