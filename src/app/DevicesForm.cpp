@@ -43,6 +43,13 @@ void TDevicesForm::Build() {
     if (GetFocus() && IsChild(Handle(), GetFocus()))
         SetFocus(Handle());
     for (TGroup* group : {&FPlayback, &FRecording}) {
+        // Their hints go with them: a later window may get one of their handles.
+        for (const auto& row : group->Rows) {
+            Hints().Set(row->Show->Handle(), L"");
+            Hints().Set(row->Name->Handle(), L"");
+            if (row->Away)
+                Hints().Set(row->Away->Handle(), L"");
+        }
         group->Rows.clear();
         group->Box.reset();
     }
