@@ -21,13 +21,15 @@ using namespace MainFormTiming;
 
 namespace {
 
-constexpr SIZE KClientSize{301, 443};
+constexpr SIZE KClientSize{301, 464};
 // The device group as designed, which shows up to six devices; it grows for more.
 constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
 // Posted by the constructor: the message loop runs the rest of start-up.
 constexpr UINT KFinishStartupMessage = WM_APP + 40;
-// The Settings group as designed, and what lies below it.
-constexpr int KSettingsTop = 163, KSettingsHeight = 252, KAboutTop = 203, KLinkTop = 421;
+// The Settings group as designed, and what lies below it. The hotkeys' rows are 21 apart; their
+// fields start where the longer caption ends.
+constexpr int KSettingsTop = 163, KSettingsHeight = 273, KAboutTop = 224, KLinkTop = 442;
+constexpr int KHotkeyFieldLeft = 176;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
@@ -45,8 +47,10 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
       cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15},
                                 L"Also set the communications device"),
       cbNextDeviceHotkey(gboxSettings, {8, 164, 8 + 113, 164 + 15}, L"Next device hotkey"),
-      hkNextDevice(gboxSettings, {150, 162, 275, 162 + 19}, L"Next device hotkey"),
-      cxImage1(gboxSettings, {7, 210}), // centred on the About button's line
+      hkNextDevice(gboxSettings, {KHotkeyFieldLeft, 162, 275, 162 + 19}, L"Next device hotkey"),
+      cbNextRecordingHotkey(gboxSettings, {8, 185, 8 + 160, 185 + 15}, L"Next recording device hotkey"),
+      hkNextRecording(gboxSettings, {KHotkeyFieldLeft, 183, 275, 183 + 19}, L"Next recording device hotkey"),
+      cxImage1(gboxSettings, {7, KAboutTop + 7}), // centred on the About button's line
       btnAbout(gboxSettings, {178, KAboutTop, 178 + 97, KAboutTop + 41}, L"About", KLargeFont),
       RzURLLabel1(AForm, {3, KLinkTop, 3 + 295, KLinkTop + 19}, AMakerWebAddress, KLargeFont) {
     cbStartWithWindows.SetHint(
@@ -64,16 +68,23 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
     cbNextDeviceHotkey.SetHint(
         L"When checked, pressing the hotkey anywhere in Windows makes the next playback "
         L"device the default.");
+    cbNextRecordingHotkey.SetHint(
+        L"When checked, pressing the hotkey anywhere in Windows makes the next recording "
+        L"device the default.");
     cxImage1.SetHint(L"Donate a buck or two...");
 }
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator, TMainFormSystemCalls ASystemCalls)
     : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
       FSettings(ASettings), FDefault(std::move(ACreator)),
-      FHotkey(Handle(), TNextDeviceHotkey::KNextDeviceId, std::move(ASystemCalls.Hotkeys)),
-      FHotkeyRetries(THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
-                     THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs}),
+      FHotkeys(Handle(), ASystemCalls.Hotkeys, THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
+               THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs},
+               {KHotkeyRetryTimer, KRecordingHotkeyRetryTimer}),
       FSessions(Handle(), std::move(ASystemCalls.Sessions)) {
+    FHotkeys[TDeviceHotkeys::hkPlayback].Enabled = &FOptions.NextDeviceHotkey;
+    FHotkeys[TDeviceHotkeys::hkPlayback].Chord = &FOptions.NextDeviceHotkeyKey;
+    FHotkeys[TDeviceHotkeys::hkRecording].Enabled = &FOptions.NextRecordingHotkey;
+    FHotkeys[TDeviceHotkeys::hkRecording].Chord = &FOptions.NextRecordingHotkeyKey;
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
@@ -132,7 +143,8 @@ const TMainFormControls& TMainForm::Controls() const {
 TMainForm::~TMainForm() {
     // The client goes before the apartment does.
     KillTimer(Handle(), KSettleTimer);
-    KillTimer(Handle(), KHotkeyRetryTimer);
+    for (const TDeviceHotkeys::TKey& key : FHotkeys)
+        KillTimer(Handle(), key.RetryTimer);
     KillTimer(Handle(), KSessionRetryTimer);
     FDefault.SetWatching(false, Handle());
     if (FComInitialized)
@@ -290,8 +302,16 @@ void TMainForm::WireEvents() {
     RzCheckBox1().OnClick = [this] { RzCheckBox1Click(); };
     RzCheckBox2().OnClick = [this] { RzCheckBox2Click(); };
     cbSetCommunicationsDevice().OnClick = [this] { cbSetCommunicationsDeviceClick(); };
-    cbNextDeviceHotkey().OnClick = [this] { cbNextDeviceHotkeyClick(); };
-    hkNextDevice().OnChange = [this](const TKeyChord& AChord) { hkNextDeviceChange(AChord); };
+    // Each key the same way, with its own box, field and action.
+    FHotkeys[TDeviceHotkeys::hkPlayback].Box = &cbNextDeviceHotkey();
+    FHotkeys[TDeviceHotkeys::hkPlayback].Field = &hkNextDevice();
+    FHotkeys[TDeviceHotkeys::hkRecording].Box = &cbNextRecordingHotkey();
+    FHotkeys[TDeviceHotkeys::hkRecording].Field = &hkNextRecording();
+    for (TDeviceHotkeys::TKey& key : FHotkeys) {
+        key.Box->OnClick = [this, &key] { cbNextDeviceHotkeyClick(key); };
+        key.Field->OnChange = [this, &key](const TKeyChord& AChord) { hkNextDeviceChange(key, AChord); };
+        key.OnPressed = [this, &key] { NextDeviceHotkeyPressed(key.Which); };
+    }
     cxImage1().OnClick = [this] { cxImage1Click(); };
     btnAbout().OnClick = [this] { btnAboutClick(); };
     RzURLLabel1().OnClick = [this] {
@@ -516,8 +536,8 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         BurstSettled();
         return 0;
     }
-    if (AMessage == WM_TIMER && AWParam == KHotkeyRetryTimer) {
-        HotkeyRetryDue();
+    if (AMessage == WM_TIMER && FHotkeys.OfTimer(AWParam)) {
+        HotkeyRetryDue(*FHotkeys.OfTimer(AWParam));
         return 0;
     }
     if (AMessage == WM_TIMER && AWParam == KSessionRetryTimer) {
@@ -525,8 +545,8 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         return 0;
     }
     if (AMessage == WM_HOTKEY) {
-        if (FHotkey.IsOurs(AWParam))
-            NextDeviceHotkeyPressed();
+        if (TDeviceHotkeys::TKey* key = FHotkeys.OfHotkey(AWParam); key && key->OnPressed)
+            key->OnPressed();
         return 0;
     }
     if ((AMessage == WM_POWERBROADCAST &&

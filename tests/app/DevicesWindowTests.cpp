@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/DevicesForm.h"
 #include "app/NextDeviceHotkey.h"
+#include "KeySender.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -102,10 +103,15 @@ protected:
             PostMessageW(GetFocus(), WM_CHAR, c, 1);
         RunQueuedMessages();
     }
-    // The next device hotkey's press as the system delivers it to the window that registered it.
+    // The next device hotkey pressed by another program, as a keyboard presses it; then the
+    // window's answer to the WM_HOTKEY it brings.
     void PressNextDeviceKey() {
-        PostMessageW(Form().Handle(), WM_HOTKEY, TNextDeviceHotkey::Id(), 0);
-        RunQueuedMessages();
+        const TMessageWatch watch;
+        PressChord(Form().NextDeviceHotkey().Chord());
+        EXPECT_TRUE(
+            RunMessagesUntil([&] { return watch.Saw(WM_HOTKEY, TNextDeviceHotkey::KNextDeviceId); }, 3000))
+            << "the press brought no WM_HOTKEY";
+        RunMessagesFor(100);
     }
     void CheckHotkeyBox() { ClickBox(Form().gboxSettings(), Form().cbNextDeviceHotkey()); }
 };

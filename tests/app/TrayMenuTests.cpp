@@ -170,7 +170,7 @@ TEST_P(DeviceCountTest, EveryDeviceHasAVisibleRadioButtonWithinTheWorkArea) {
     EXPECT_TRUE(Inside(ScreenRectOf(form.Handle()), workArea)) << "the window leaves the work area";
     if (GetParam() <= 6) {
         EXPECT_EQ(form.ClientSize96().cx, 301);
-        EXPECT_EQ(form.ClientSize96().cy, 443) << "the designed size for up to six devices";
+        EXPECT_EQ(form.ClientSize96().cy, 464) << "the designed size for up to six devices";
     }
 }
 
