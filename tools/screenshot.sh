@@ -40,6 +40,8 @@ bounds() { windows | grep "^$1|" | head -1 | cut -d'|' -f3 | tr ',' ' '; }
 shot() { xwd -root -display "$display" | convert xwd:- "$out/$1.png"; echo "screenshot: $out/$1.png"; }
 scale() { echo $(( ($1 * dpi + 48) / 96 )); }
 
+# The Devices window's picture starts from no choices: a name typed, a device left out, below.
+wine reg delete 'HKCU\Software\Quillmere\Tonelatch\Devices' /f >/dev/null 2>&1 || true
 wine explorer /desktop=Tonelatch,1024x768 "$build/src/Tonelatch.exe" >/dev/null 2>&1 &
 # The program's icon is the orange one at the right end of Wine's taskbar: find its middle.
 icon=""

@@ -29,11 +29,40 @@ constexpr UINT KFinishStartupMessage = WM_APP + 40;
 // The Settings group as designed, and what lies below it. The hotkeys' rows are 21 apart; their
 // fields start where the longer caption ends.
 constexpr int KSettingsTop = 163, KSettingsHeight = 273, KAboutTop = 224, KLinkTop = 442;
-constexpr int KHotkeyFieldLeft = 176;
+constexpr int KHotkeyFieldLeft = 176, KHotkeyFieldRight = 275, KHotkeyFieldLeast = 90,
+              KHotkeyFieldMostRight = 291;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
 const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
+
+} // namespace
+
+namespace {
+
+// The hotkey fields stand in one column right of both captions, whatever the font's width (a
+// check box is as wide as its caption at the font of the moment).
+void PlaceHotkeyFields(TMainFormControls& AControls) {
+    int captionsEnd96 = 0;
+    for (const TCheckBox* box : {&AControls.cbNextDeviceHotkey, &AControls.cbNextRecordingHotkey}) {
+        RECT r{};
+        GetWindowRect(box->Handle(), &r);
+        captionsEnd96 =
+            std::max<int>(captionsEnd96, box->Bounds96().left + MulDiv(r.right - r.left, KDesignDpi,
+                                                                       static_cast<int>(box->CurrentDpi())));
+    }
+    const int fieldLeft = std::max(KHotkeyFieldLeft, captionsEnd96 + 4);
+    const int fieldRight =
+        std::min(std::max(KHotkeyFieldRight, fieldLeft + KHotkeyFieldLeast), KHotkeyFieldMostRight);
+    for (THotkeyField* field : {&AControls.hkNextDevice, &AControls.hkNextRecording}) {
+        RECT r = field->Bounds96();
+        if (r.left == fieldLeft && r.right == fieldRight)
+            continue;
+        r.left = fieldLeft;
+        r.right = fieldRight;
+        field->SetBounds96(r);
+    }
+}
 
 } // namespace
 
@@ -47,9 +76,10 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
       cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15},
                                 L"Also set the communications device"),
       cbNextDeviceHotkey(gboxSettings, {8, 164, 8 + 113, 164 + 15}, L"Next device hotkey"),
-      hkNextDevice(gboxSettings, {KHotkeyFieldLeft, 162, 275, 162 + 19}, L"Next device hotkey"),
+      hkNextDevice(gboxSettings, {KHotkeyFieldLeft, 162, KHotkeyFieldRight, 162 + 19}, L"Next device hotkey"),
       cbNextRecordingHotkey(gboxSettings, {8, 185, 8 + 160, 185 + 15}, L"Next recording device hotkey"),
-      hkNextRecording(gboxSettings, {KHotkeyFieldLeft, 183, 275, 183 + 19}, L"Next recording device hotkey"),
+      hkNextRecording(gboxSettings, {KHotkeyFieldLeft, 183, KHotkeyFieldRight, 183 + 19},
+                      L"Next recording device hotkey"),
       cxImage1(gboxSettings, {7, KAboutTop + 7}), // centred on the About button's line
       btnAbout(gboxSettings, {178, KAboutTop, 178 + 97, KAboutTop + 41}, L"About", KLargeFont),
       RzURLLabel1(AForm, {3, KLinkTop, 3 + 295, KLinkTop + 19}, AMakerWebAddress, KLargeFont) {
@@ -72,6 +102,7 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
         L"When checked, pressing the hotkey anywhere in Windows makes the next recording "
         L"device the default.");
     cxImage1.SetHint(L"Donate a buck or two...");
+    PlaceHotkeyFields(*this);
 }
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator, TMainFormSystemCalls ASystemCalls)
@@ -462,6 +493,7 @@ void TMainForm::FitDeviceGroup() {
     gboxDevices().SetBounds96({0, 0, width, groupHeight});
     gboxDevices().SetColumns(columns);
     gboxSettings().SetBounds96({3, KSettingsTop + grown, width - 3, KSettingsTop + grown + KSettingsHeight});
+    PlaceHotkeyFields(Controls());
     // The About button keeps its place at the group's right edge, however wide the window.
     const int settingsWidth = width - 6;
     btnAbout().SetBounds96({settingsWidth - 117, KAboutTop, settingsWidth - 20, KAboutTop + 41});
