@@ -38,6 +38,33 @@ void TDevicesForm::Open() {
         SetFocus(FRecording.Rows.front()->Show->Handle());
 }
 
+void TDevicesForm::Refill() {
+    if (!IsWindowVisible(Handle()))
+        return;
+    // Where the focus was, by device and control.
+    std::wstring focusedId;
+    bool onName = false;
+    const HWND focused = GetFocus();
+    for (const TGroup* group : {&FPlayback, &FRecording})
+        for (const auto& row : group->Rows)
+            if (row->Show->Handle() == focused || row->Name->Handle() == focused) {
+                focusedId = row->Device.Id;
+                onName = row->Name->Handle() == focused;
+            }
+    FDevices.Refresh([](const std::wstring&) {});
+    FDevices.RefreshRecording();
+    Build();
+    for (const TGroup* group : {&FPlayback, &FRecording})
+        for (const auto& row : group->Rows)
+            if (!focusedId.empty() && row->Device.Id == focusedId) {
+                SetFocus(onName ? row->Name->Handle() : row->Show->Handle());
+                if (onName) {
+                    const auto end = static_cast<WPARAM>(row->Name->Text().size());
+                    SendMessageW(row->Name->Handle(), EM_SETSEL, end, static_cast<LPARAM>(end));
+                }
+            }
+}
+
 void TDevicesForm::Build() {
     // Rows go before their groups; the focus before the windows that hold it.
     if (GetFocus() && IsChild(Handle(), GetFocus()))

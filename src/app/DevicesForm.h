@@ -24,6 +24,9 @@ public:
 
     // Lists the devices afresh and shows the window in front.
     void Open();
+    // While shown: lists the devices afresh where they are (devices came or went), the focus kept
+    // on the same row's control.
+    void Refill();
 
     // One device's row.
     struct TRow {

@@ -212,6 +212,9 @@ void TMainForm::BurstSettled() {
     }
     if (IsWindowVisible(Handle()))
         RefillDeviceGroup();
+    // Devices may have come or gone: the Devices window, when shown, lists them as they are now.
+    if (FDevicesForm)
+        FDevicesForm->Refill();
 }
 
 void TMainForm::Settle(bool ADefaultChanged, bool AAnnounce) {

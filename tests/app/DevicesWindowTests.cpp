@@ -499,3 +499,27 @@ TEST_F(DevicesTest, ADeviceBackUnderANewIdKeepsItsSettingsAndTheyMoveInTheStore)
 }
 
 } // namespace
+
+namespace {
+
+// Unplugged while the window is shown: its row turns "(not connected)" at once, keeping its name.
+TEST_F(DevicesTest, ADeviceUnpluggedWhileTheWindowIsShownTurnsNotConnected) {
+    StoreName(KHeadset, L"Mine", L"USB Headset");
+    TMainForm& form = Create();
+    ClickBox(form.gboxSettings(), form.RzCheckBox1()); // the notifications tell of devices
+    TDevicesForm& devices = OpenDevices();
+    SetFocus(RowOf(devices.Playback(), L"HDMI Output").Name->Handle());
+    ASSERT_FALSE(RowOf(devices.Playback(), L"USB Headset").Away);
+
+    Audio.Endpoints.erase(Audio.Endpoints.begin() + 1);
+    Audio.Clients[0]->OnDeviceRemoved(KHeadset);
+    RunMessagesFor(400);
+
+    const TDevicesForm::TRow& headset = RowOf(devices.Playback(), L"USB Headset");
+    ASSERT_TRUE(headset.Away);
+    EXPECT_EQ(headset.Name->Text(), L"Mine");
+    EXPECT_EQ(&headset, devices.Playback().Rows.back().get());
+    EXPECT_EQ(GetFocus(), RowOf(devices.Playback(), L"HDMI Output").Name->Handle()) << "the focus stays";
+}
+
+} // namespace
