@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
 cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe hotkey_bench key_chord \
-  audiomodel burst_bench
+  audiomodel burst_bench devices_bench
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
 # Run from the build tree, which the prefix maps, so that Wine finds its working folder.
@@ -130,6 +130,28 @@ for line in open(sys.argv[1]):
 on, off = idle["hotkey-on"] / 1024, idle["hotkey-off"] / 1024
 print(f"idle memory (RssAnon) with the next device hotkey on {on:.1f} MB, off {off:.1f} MB: "
       f"difference {on - off:+.2f} MB (aim: 0.1 MB or less)")
+PY
+
+echo "== hidden and renamed devices"
+# The menu's opening with twenty devices, half of them hidden and renamed, against none hidden;
+# then the program's idle memory with every one of Wine's ten endpoints renamed and hidden against
+# the same with none.
+devices() { tools/wine-run.sh "$build" "$build/bench/devices_bench.exe" "$@" | tr -d '\r'; }
+devices menu || true
+devices clear
+echo "devices-none $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+devices store
+echo "devices-ten $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+devices clear
+python3 - "$results" <<'PY'
+import re, sys
+idle = {}
+for line in open(sys.argv[1]):
+    if m := re.search(r"idle RssAnon (\d+) KiB", line):
+        idle[line.split()[0]] = int(m[1])
+ten, none = idle["devices-ten"] / 1024, idle["devices-none"] / 1024
+print(f"idle memory (RssAnon) with ten devices renamed and hidden {ten:.2f} MB, none {none:.2f} MB: "
+      f"difference {ten - none:+.2f} MB (aim: 0.1 MB or less)")
 PY
 
 echo "== library"

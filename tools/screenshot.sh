@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual display inside Wine's desktop (1024x768, taskbar at the bottom)
 # with the PulseAudio sinks, and saves pictures of the tray menu (and its submenu of recording
-# devices), the About window, the Quit
+# devices), the About window, the Devices window (one name typed, one device left out), the Quit
 # question and the main window in OUTPUT_DIR (default build/screenshots). Each picture is taken
 # only once the windows on the desktop are what its name says; otherwise the script fails.
 #   tools/screenshot.sh [OUTPUT_DIR] [DPI]     DPI: 96 (default), 144 or 192
@@ -40,6 +40,8 @@ bounds() { windows | grep "^$1|" | head -1 | cut -d'|' -f3 | tr ',' ' '; }
 shot() { xwd -root -display "$display" | convert xwd:- "$out/$1.png"; echo "screenshot: $out/$1.png"; }
 scale() { echo $(( ($1 * dpi + 48) / 96 )); }
 
+# The Devices window's picture starts from no choices: a name typed, a device left out, below.
+wine reg delete 'HKCU\Software\Quillmere\Tonelatch\Devices' /f >/dev/null 2>&1 || true
 wine explorer /desktop=Tonelatch,1024x768 "$build/src/Tonelatch.exe" >/dev/null 2>&1 &
 # The program's icon is the orange one at the right end of Wine's taskbar: find its middle.
 icon=""
@@ -80,8 +82,8 @@ xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
 wait_for '#32768'
 expect_not TonelatchMainForm TonelatchAboutForm TonelatchMessageDialog
 shot 1-tray-menu
-# Resting on "Recording devices" (four entries and three separators above Quit) opens its submenu.
-menu_click 4 3 ""
+# Resting on "Recording devices" (five entries and three separators above Quit) opens its submenu.
+menu_click 5 3 ""
 for _ in $(seq 40); do [ "$(menus)" -ge 2 ] && break; sleep 0.25; done
 [ "$(menus)" -ge 2 ] || fail "the submenu of Recording devices did not open"
 sleep 0.3
@@ -96,6 +98,31 @@ wait_gone '#32768'
 shot 2-about-window
 wine "$probe" close TonelatchAboutForm >/dev/null
 wait_gone TonelatchAboutForm
+
+xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
+wait_for '#32768'
+menu_click 3 2 # Devices...: three entries and two separators above Quit
+wait_for TonelatchDevicesForm Devices
+wait_gone '#32768'
+# Under Wine four playback rows (the three sinks and "PulseAudio") and six recording rows; Wine
+# lists them in another order in each process, so the rows are taken by place: a name typed into
+# the first, the third left out. Rows lie 27 design pixels apart, the first 29 below the client's
+# top; the client is 344 high.
+read -r devices_left _ _ devices_bottom <<<"$(bounds TonelatchDevicesForm)"
+client_left=$(( devices_left + 3 )) client_top=$(( devices_bottom - 3 - $(scale 344) ))
+xdotool mousemove $(( client_left + $(scale 170) )) $(( client_top + $(scale 39) )) click 1
+sleep 0.3
+xdotool type --delay 40 "Desk speakers"
+xdotool mousemove $(( client_left + $(scale 14) )) $(( client_top + $(scale 92) )) click 1
+xdotool mousemove $(( client_left + $(scale 300) )) $(( client_top + $(scale 300) ))
+sleep 0.5
+shot 2b-devices-window
+read -r d_left d_top d_right d_bottom <<<"$(bounds TonelatchDevicesForm)"
+convert "$out/2b-devices-window.png" -crop $(( d_right - d_left ))x$(( d_bottom - d_top ))+$d_left+$d_top +repage \
+  "$out/2c-devices-window-alone.png"
+echo "screenshot: $out/2c-devices-window-alone.png"
+wine "$probe" close TonelatchDevicesForm >/dev/null
+wait_gone TonelatchDevicesForm
 
 xdotool mousemove "$icon_x" "$icon_y" mousedown 3 sleep 0.5 mouseup 3
 wait_for '#32768'

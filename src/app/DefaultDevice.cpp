@@ -25,12 +25,44 @@ TDefaultDevice::TDefaultDevice(TComCreator ACreator)
 TDefaultDevice::~TDefaultDevice() = default;
 
 void TDefaultDevice::Refresh(const TEndpointEnumeration::TDefaultNameSink& ASetDefaultName) {
-    FEndpoints.Refresh(FDeviceList, ASetDefaultName);
+    bool read = false;
+    std::wstring name;
+    FEndpoints.Refresh(FDeviceList, [&](const std::wstring& AName) {
+        read = true;
+        name = AName;
+    });
+    AfterListing(FDeviceList, FShownList);
+    if (read)
+        ASetDefaultName(DisplayName(IdOf(FEndpoints.DefaultDevice().Get()), name));
+}
+
+void TDefaultDevice::AfterListing(const TStringList& AList, TStringList& AShown) {
+    for (const TDeviceChoices::TMove& move : FChoices.MatchNewIds(AList))
+        if (OnSettingsMoved)
+            OnSettingsMoved(move);
+    AShown = FChoices.Shown(AList);
+}
+
+std::wstring TDefaultDevice::DefaultId() const {
+    return IdOf(FEndpoints.DefaultDevice().Get());
+}
+
+bool TDefaultDevice::Known(const std::wstring& AId) const {
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    if (FCreator(MMDeviceApi::CLSID_MMDeviceEnumerator, MMDeviceApi::IID_IMMDeviceEnumerator,
+                 reinterpret_cast<void**>(enumerator.GetAddressOf())) != S_OK ||
+        !enumerator)
+        return true; // not known to be gone
+    ComPtr<IMMDevice> device;
+    const HRESULT result = enumerator->GetDevice(AId.c_str(), &device);
+    // Windows answers "not found" for an id it has never had or has forgotten; Wine an invalid
+    // argument.
+    return result != HRESULT_FROM_WIN32(ERROR_NOT_FOUND) && result != E_INVALIDARG;
 }
 
 TDefaultDevice::TLook TDefaultDevice::Look(bool AWithConsole) {
     TLook look;
-    FEndpoints.Refresh(FDeviceList, [&](const std::wstring& AName) { look.Name = AName; });
+    Refresh([&](const std::wstring& AName) { look.Name = AName; });
     look.Id = IdOf(FEndpoints.DefaultDevice().Get());
     if (AWithConsole && FDeviceList.Count()) { // no active endpoint: no default to ask for either
         look.ConsoleId = DefaultIdOf(eConsole);
@@ -42,6 +74,7 @@ TDefaultDevice::TLook TDefaultDevice::Look(bool AWithConsole) {
 
 std::wstring TDefaultDevice::RefreshRecording() {
     FRecordingEndpoints.Refresh(FRecordingList, [](const std::wstring&) {});
+    AfterListing(FRecordingList, FShownRecordingList);
     return FRecordingList.Count() ? IdOf(FRecordingEndpoints.DefaultDevice().Get()) : L"";
 }
 
@@ -70,7 +103,7 @@ std::wstring TDefaultDevice::NameOf(const std::wstring& AId) const {
     for (int i = 0; i < FDeviceList.Count(); ++i) {
         const auto* holder = static_cast<const TDeviceHolder*>(FDeviceList.Objects(i).get());
         if (holder && holder->DeviceId() && TDefaultKeeper::SameId(holder->DeviceId(), AId))
-            return holder->FriendlyName();
+            return DisplayName(AId, holder->FriendlyName());
     }
     return L"";
 }

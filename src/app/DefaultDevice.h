@@ -8,12 +8,14 @@
 // console, then multimedia, as the Sound panel's "Set Default" does; communications stays as the
 // user set it unless "Also set the communications device" asks for it too (SwitchRoles.h).
 #include "app/DefaultKeeper.h"
+#include "app/DeviceChoices.h"
 #include "app/SwitchRoles.h"
 #include "audio/ComCreator.h"
 #include "audio/EndpointEnumeration.h"
 #include "audio/EndpointNotifications.h"
 #include "base/StringList.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +28,13 @@ public:
     ~TDefaultDevice();
 
     // ---- the list ------------------------------------------------------------------------
+    // Every active playback endpoint, under the system's names.
     const TStringList& DeviceList() const noexcept { return FDeviceList; }
+    // Those the user did not hide, under the names they go by (the same holders), rebuilt with
+    // the list: what the menu, the window and the hotkey offer.
+    const TStringList& ShownList() const noexcept { return FShownList; }
     const TEndpointEnumeration& Endpoints() const noexcept { return FEndpoints; }
-    // Rebuilds the list; every multimedia default name read is handed to ASetDefaultName.
+    // Rebuilds the list; the name the multimedia default goes by is handed to ASetDefaultName.
     void Refresh(const TEndpointEnumeration::TDefaultNameSink& ASetDefaultName);
 
     // What one fresh look finds: the list rebuilt, the multimedia default's name and id, and, when
@@ -38,16 +44,33 @@ public:
         std::wstring Name, Id, ConsoleId, CommunicationsId;
     };
     TLook Look(bool AWithConsole = false);
+    // The id of the multimedia default found by the latest refresh, or an empty text.
+    std::wstring DefaultId() const;
     // The endpoint of the list with this id.
     bool Listed(const std::wstring& AId) const;
-    // The friendly name of the listed endpoint with this id, or an empty text.
+    // The name the listed endpoint with this id goes by, or an empty text.
     std::wstring NameOf(const std::wstring& AId) const;
+
+    // ---- hidden and renamed devices --------------------------------------------------------
+    // What the user chose in the Devices window; the lists follow at their next refresh.
+    const TDeviceChoices& Choices() const noexcept { return FChoices; }
+    TDeviceChoices& Choices() noexcept { return FChoices; }
+    // The name a device goes by: the user's own, else ASystemName.
+    std::wstring DisplayName(const std::wstring& AId, const std::wstring& ASystemName) const {
+        return FChoices.NameOf(AId, ASystemName);
+    }
+    // A device back under a new id took over its settings at a refresh: for the store.
+    std::function<void(const TDeviceChoices::TMove&)> OnSettingsMoved;
+    // Whether the system still knows an endpoint that is not active (unplugged, disabled): a
+    // device it no longer knows at all has no settings worth showing.
+    bool Known(const std::wstring& AId) const;
 
     // ---- the recording devices ------------------------------------------------------------
     // The active recording endpoints, rebuilt by RefreshRecording, which answers the id of the
     // recording flow's multimedia default (empty when there is none). A recording endpoint is
     // switched with Switch, as a playback one is: the system knows its flow by its id.
     const TStringList& RecordingList() const noexcept { return FRecordingList; }
+    const TStringList& ShownRecordingList() const noexcept { return FShownRecordingList; }
     std::wstring RefreshRecording();
 
     // ---- the switch ------------------------------------------------------------------------
@@ -100,12 +123,15 @@ public:
 private:
     void FindMovedKeptDevice(TDecision& ADecision);
     std::wstring DefaultIdOf(ERole ARole);
+    // After a listing: settings moved to new ids, and the shown devices.
+    void AfterListing(const TStringList& AList, TStringList& AShown);
 
     TComCreator FCreator;
     TSwitchRoles FRoles;
-    TStringList FDeviceList;
+    TDeviceChoices FChoices;
+    TStringList FDeviceList, FShownList;
     TEndpointEnumeration FEndpoints;
-    TStringList FRecordingList;
+    TStringList FRecordingList, FShownRecordingList;
     TEndpointEnumeration FRecordingEndpoints;
     TDefaultKeeper FKeeper;
     std::unique_ptr<TEndpointWatch> FWatch;

@@ -2,6 +2,7 @@
 
 #include "app/AboutForm.h"
 #include "app/ComResult.h"
+#include "app/DevicesForm.h"
 #include "app/MainFormTiming.h"
 #include "app/ResourceIds.h"
 #include "app/SingleInstance.h"
@@ -20,17 +21,48 @@ using namespace MainFormTiming;
 
 namespace {
 
-constexpr SIZE KClientSize{301, 443};
+constexpr SIZE KClientSize{301, 464};
 // The device group as designed, which shows up to six devices; it grows for more.
 constexpr int KDeviceGroupHeight = 160, KDesignedRows = 6;
 // Posted by the constructor: the message loop runs the rest of start-up.
 constexpr UINT KFinishStartupMessage = WM_APP + 40;
-// The Settings group as designed, and what lies below it.
-constexpr int KSettingsTop = 163, KSettingsHeight = 252, KAboutTop = 203, KLinkTop = 421;
+// The Settings group as designed, and what lies below it. The hotkeys' rows are 21 apart; their
+// fields start where the longer caption ends.
+constexpr int KSettingsTop = 163, KSettingsHeight = 273, KAboutTop = 224, KLinkTop = 442;
+constexpr int KHotkeyFieldLeft = 176, KHotkeyFieldRight = 275, KHotkeyFieldLeast = 90,
+              KHotkeyFieldMostRight = 291;
 
 const TFontSpec KItemFont{.Face = L"Tahoma", .Points = 10, .Quality = PROOF_QUALITY};
 const TFontSpec KBoldFont{.Face = L"Tahoma", .Points = 8, .Bold = true};
 const TFontSpec KLargeFont{.Face = L"Tahoma", .Points = 12};
+
+} // namespace
+
+namespace {
+
+// The hotkey fields stand in one column right of both captions, whatever the font's width (a
+// check box is as wide as its caption at the font of the moment).
+void PlaceHotkeyFields(TMainFormControls& AControls) {
+    int captionsEnd96 = 0;
+    for (const TCheckBox* box : {&AControls.cbNextDeviceHotkey, &AControls.cbNextRecordingHotkey}) {
+        RECT r{};
+        GetWindowRect(box->Handle(), &r);
+        captionsEnd96 =
+            std::max<int>(captionsEnd96, box->Bounds96().left + MulDiv(r.right - r.left, KDesignDpi,
+                                                                       static_cast<int>(box->CurrentDpi())));
+    }
+    const int fieldLeft = std::max(KHotkeyFieldLeft, captionsEnd96 + 4);
+    const int fieldRight =
+        std::min(std::max(KHotkeyFieldRight, fieldLeft + KHotkeyFieldLeast), KHotkeyFieldMostRight);
+    for (THotkeyField* field : {&AControls.hkNextDevice, &AControls.hkNextRecording}) {
+        RECT r = field->Bounds96();
+        if (r.left == fieldLeft && r.right == fieldRight)
+            continue;
+        r.left = fieldLeft;
+        r.right = fieldRight;
+        field->SetBounds96(r);
+    }
+}
 
 } // namespace
 
@@ -44,8 +76,11 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
       cbSetCommunicationsDevice(gboxSettings, {8, 143, 8 + 200, 143 + 15},
                                 L"Also set the communications device"),
       cbNextDeviceHotkey(gboxSettings, {8, 164, 8 + 113, 164 + 15}, L"Next device hotkey"),
-      hkNextDevice(gboxSettings, {150, 162, 275, 162 + 19}, L"Next device hotkey"),
-      cxImage1(gboxSettings, {7, 210}), // centred on the About button's line
+      hkNextDevice(gboxSettings, {KHotkeyFieldLeft, 162, KHotkeyFieldRight, 162 + 19}, L"Next device hotkey"),
+      cbNextRecordingHotkey(gboxSettings, {8, 185, 8 + 160, 185 + 15}, L"Next recording device hotkey"),
+      hkNextRecording(gboxSettings, {KHotkeyFieldLeft, 183, KHotkeyFieldRight, 183 + 19},
+                      L"Next recording device hotkey"),
+      cxImage1(gboxSettings, {7, KAboutTop + 7}), // centred on the About button's line
       btnAbout(gboxSettings, {178, KAboutTop, 178 + 97, KAboutTop + 41}, L"About", KLargeFont),
       RzURLLabel1(AForm, {3, KLinkTop, 3 + 295, KLinkTop + 19}, AMakerWebAddress, KLargeFont) {
     cbStartWithWindows.SetHint(
@@ -63,16 +98,24 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
     cbNextDeviceHotkey.SetHint(
         L"When checked, pressing the hotkey anywhere in Windows makes the next playback "
         L"device the default.");
+    cbNextRecordingHotkey.SetHint(
+        L"When checked, pressing the hotkey anywhere in Windows makes the next recording "
+        L"device the default.");
     cxImage1.SetHint(L"Donate a buck or two...");
+    PlaceHotkeyFields(*this);
 }
 
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator, TMainFormSystemCalls ASystemCalls)
     : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
       FSettings(ASettings), FDefault(std::move(ACreator)),
-      FHotkey(Handle(), TNextDeviceHotkey::KNextDeviceId, std::move(ASystemCalls.Hotkeys)),
-      FHotkeyRetries(THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
-                     THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs}),
+      FHotkeys(Handle(), ASystemCalls.Hotkeys, THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
+               THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs},
+               {KHotkeyRetryTimer, KRecordingHotkeyRetryTimer}),
       FSessions(Handle(), std::move(ASystemCalls.Sessions)) {
+    FHotkeys[TDeviceHotkeys::hkPlayback].Enabled = &FOptions.NextDeviceHotkey;
+    FHotkeys[TDeviceHotkeys::hkPlayback].Chord = &FOptions.NextDeviceHotkeyKey;
+    FHotkeys[TDeviceHotkeys::hkRecording].Enabled = &FOptions.NextRecordingHotkey;
+    FHotkeys[TDeviceHotkeys::hkRecording].Chord = &FOptions.NextRecordingHotkeyKey;
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };
@@ -131,7 +174,8 @@ const TMainFormControls& TMainForm::Controls() const {
 TMainForm::~TMainForm() {
     // The client goes before the apartment does.
     KillTimer(Handle(), KSettleTimer);
-    KillTimer(Handle(), KHotkeyRetryTimer);
+    for (const TDeviceHotkeys::TKey& key : FHotkeys)
+        KillTimer(Handle(), key.RetryTimer);
     KillTimer(Handle(), KSessionRetryTimer);
     FDefault.SetWatching(false, Handle());
     if (FComInitialized)
@@ -168,6 +212,9 @@ void TMainForm::BurstSettled() {
     }
     if (IsWindowVisible(Handle()))
         RefillDeviceGroup();
+    // Devices may have come or gone: the Devices window, when shown, lists them as they are now.
+    if (FDevicesForm)
+        FDevicesForm->Refill();
 }
 
 void TMainForm::Settle(bool ADefaultChanged, bool AAnnounce) {
@@ -204,11 +251,11 @@ void TMainForm::SwitchBack(const std::wstring& ADefaultName, const std::wstring&
                                    TBalloonIcon::biError, KBalloonSeconds);
         return;
     }
-    NoteDefaultQuietly(keeper.KeptName());
-    RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               L"Switched back to " + keeper.KeptName() + L": " + ATakenBy +
-                                   L" had been made the default.",
-                               TBalloonIcon::biInfo, KBalloonSeconds);
+    const std::wstring keptName = FDefault.DisplayName(keeper.KeptId(), keeper.KeptName());
+    NoteDefaultQuietly(keptName);
+    RzTrayIcon.ShowBalloonHint(
+        FSettings.Title, L"Switched back to " + keptName + L": " + ATakenBy + L" had been made the default.",
+        TBalloonIcon::biInfo, KBalloonSeconds);
 }
 
 void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
@@ -221,11 +268,12 @@ void TMainForm::StopKeeping(const std::wstring& ACurrentName) {
     RzCheckBox2().SetChecked(false);
     UpdateWatch();
     NoteDefaultQuietly(ACurrentName);
-    RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                               L"Another program keeps changing the default playback device, so Tonelatch "
-                               L"has stopped keeping " +
-                                   FDefault.Keeper().KeptName() + L".",
-                               TBalloonIcon::biWarning, KBalloonSeconds);
+    RzTrayIcon.ShowBalloonHint(
+        FSettings.Title,
+        L"Another program keeps changing the default playback device, so Tonelatch "
+        L"has stopped keeping " +
+            FDefault.DisplayName(FDefault.Keeper().KeptId(), FDefault.Keeper().KeptName()) + L".",
+        TBalloonIcon::biWarning, KBalloonSeconds);
 }
 
 void TMainForm::SetAboutForm(TAboutForm* AAboutForm) noexcept {
@@ -239,6 +287,7 @@ void TMainForm::SetAboutForm(TAboutForm* AAboutForm) noexcept {
 void TMainForm::MakeMenuPictures() {
     const int size = SystemMetricForDpi(SM_CXSMICON, DpiOf(Handle()));
     FSettingsPicture = LoadIconResource(IDI_GEARS, size, size);
+    FDevicesPicture = LoadIconResource(IDI_DEVICES, size, size);
     FDonatePicture = LoadIconResource(IDI_DOLLAR, size, size);
     FAboutPicture = LoadIconResource(IDI_INFORMATION_SIGN, size, size);
 }
@@ -253,6 +302,21 @@ void TMainForm::BuildFixedMenu() {
     FSettingsItem = &popAudioDevices.Add({.Caption = L"Settings",
                                           .Picture = FSettingsPicture.get(),
                                           .OnClick = action(&TMainForm::actSettingsExecute, this)});
+    FDevicesItem = &popAudioDevices.Add(
+        {.Caption = L"Devices...", .Picture = FDevicesPicture.get(), .OnClick = [this](TMenuItem&) {
+             if (!FDevicesForm) {
+                 // A change made there: the hint follows quietly, the shown window's list at once.
+                 FDevicesForm = std::make_unique<TDevicesForm>(FDefault, FSettings.OptionsKey, [this] {
+                     const TDefaultDevice::TLook look = FDefault.Look();
+                     if (!look.Id.empty())
+                         NoteDefaultQuietly(look.Name);
+                     if (IsWindowVisible(Handle()))
+                         RefillDeviceGroup();
+                 });
+                 FDevicesForm->SetOwner(Handle());
+             }
+             FDevicesForm->Open();
+         }});
     popAudioDevices.Add({.IsSeparator = true});
     FDonateItem = &popAudioDevices.Add({.Caption = L"Donate",
                                         .Picture = FDonatePicture.get(),
@@ -272,8 +336,16 @@ void TMainForm::WireEvents() {
     RzCheckBox1().OnClick = [this] { RzCheckBox1Click(); };
     RzCheckBox2().OnClick = [this] { RzCheckBox2Click(); };
     cbSetCommunicationsDevice().OnClick = [this] { cbSetCommunicationsDeviceClick(); };
-    cbNextDeviceHotkey().OnClick = [this] { cbNextDeviceHotkeyClick(); };
-    hkNextDevice().OnChange = [this](const TKeyChord& AChord) { hkNextDeviceChange(AChord); };
+    // Each key the same way, with its own box, field and action.
+    FHotkeys[TDeviceHotkeys::hkPlayback].Box = &cbNextDeviceHotkey();
+    FHotkeys[TDeviceHotkeys::hkPlayback].Field = &hkNextDevice();
+    FHotkeys[TDeviceHotkeys::hkRecording].Box = &cbNextRecordingHotkey();
+    FHotkeys[TDeviceHotkeys::hkRecording].Field = &hkNextRecording();
+    for (TDeviceHotkeys::TKey& key : FHotkeys) {
+        key.Box->OnClick = [this, &key] { cbNextDeviceHotkeyClick(key); };
+        key.Field->OnChange = [this, &key](const TKeyChord& AChord) { hkNextDeviceChange(key, AChord); };
+        key.OnPressed = [this, &key] { NextDeviceHotkeyPressed(key.Which); };
+    }
     cxImage1().OnClick = [this] { cxImage1Click(); };
     btnAbout().OnClick = [this] { btnAboutClick(); };
     RzURLLabel1().OnClick = [this] {
@@ -313,6 +385,7 @@ void TMainForm::SwitchDefaultDevice(const TDeviceHolder& AHolder) {
 bool TMainForm::SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchReport& AReport,
                                 const std::function<void()>& AOnSwitched) {
     const TDefaultDevice::TSwitchResult result = FDefault.Switch(AHolder.DeviceId());
+    const std::wstring name = FDefault.DisplayName(AHolder.DeviceId(), AHolder.FriendlyName());
     if (!CheckComResult(result.Created))
         return false;
     const bool partly = result.OnlyCommunicationsFailed();
@@ -321,16 +394,16 @@ bool TMainForm::SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchRepor
         return false;
     }
     if (partly && !AReport.AnnounceSuccess)
-        NoteDefaultQuietly(AHolder.FriendlyName()); // told below, with what failed
+        NoteDefaultQuietly(name); // told below, with what failed
     if (AOnSwitched)
         AOnSwitched();
     if (partly)
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                                   AReport.Announcement + AHolder.FriendlyName() +
+                                   AReport.Announcement + name +
                                        L", but the communications device could not be set.",
                                    TBalloonIcon::biWarning, KBalloonSeconds);
     else if (AReport.AnnounceSuccess)
-        RzTrayIcon.ShowBalloonHint(FSettings.Title, AReport.Announcement + AHolder.FriendlyName(),
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, AReport.Announcement + name,
                                    TBalloonIcon::biInfo, KBalloonSeconds);
     return true;
 }
@@ -382,11 +455,12 @@ void TMainForm::RefillDeviceGroup() {
         // The group is enabled again however the refill ends: while disabled it starts no switch.
         const TScopeExit enableAgain([this] { gboxDevices().SetEnabled(true); });
         RefreshDeviceList();
-        gboxDevices().SetItems(DeviceList());
+        gboxDevices().SetItems(FDefault.ShownList());
         FitDeviceGroup();
         RegisterHints(); // the device buttons whose names are cut carry them in their hints
+        // A hidden default has no button: none is selected then.
         const TStringList& items = gboxDevices().Items();
-        for (int i = 0; i < items.Count(); ++i)
+        for (int i = 0; i < items.Count() && !FDefault.Choices().Hidden(FDefault.DefaultId()); ++i)
             if (CompareStringOrdinal(items.Strings(i).c_str(), -1, FDefaultDeviceName.c_str(), -1, TRUE) ==
                 CSTR_EQUAL) {
                 gboxDevices().SetItemIndex(i);
@@ -422,6 +496,7 @@ void TMainForm::FitDeviceGroup() {
     gboxDevices().SetBounds96({0, 0, width, groupHeight});
     gboxDevices().SetColumns(columns);
     gboxSettings().SetBounds96({3, KSettingsTop + grown, width - 3, KSettingsTop + grown + KSettingsHeight});
+    PlaceHotkeyFields(Controls());
     // The About button keeps its place at the group's right edge, however wide the window.
     const int settingsWidth = width - 6;
     btnAbout().SetBounds96({settingsWidth - 117, KAboutTop, settingsWidth - 20, KAboutTop + 41});
@@ -441,22 +516,29 @@ void TMainForm::popAudioDevicesPopup() {
         else
             ++i;
     }
+    // The shown devices under the names they go by. An entry is checked by the default's name, as
+    // ever; a hidden default leaves every entry unchecked.
     std::wstring defaultName;
     const auto& defaultDevice = Endpoints().DefaultDevice();
-    const bool known = defaultDevice && ReadFriendlyName(defaultDevice.Get(), defaultName);
-    const TStringList& devices = DeviceList();
+    const std::wstring defaultId = FDefault.DefaultId();
+    const bool known = defaultDevice && !FDefault.Choices().Hidden(defaultId) &&
+                       ReadFriendlyName(defaultDevice.Get(), defaultName);
+    defaultName = FDefault.DisplayName(defaultId, defaultName);
+    const TStringList& devices = FDefault.ShownList();
     for (int i = 0; i < devices.Count(); ++i)
         popAudioDevices.Insert(i, {.Caption = devices.Strings(i),
                                    .Tag = i + 1,
                                    .Checked = known && devices.Strings(i) == defaultName,
                                    .OnClick = [this](TMenuItem& ASender) { DeviceMenuItemClick(ASender); }});
+    if (devices.Count() == 0 && DeviceList().Count() > 0)
+        popAudioDevices.Insert(0, {.Caption = L"No device shown", .Tag = -1, .Enabled = false});
     RefillRecordingMenu();
 }
 
 void TMainForm::DeviceMenuItemClick(const TMenuItem& ASender) {
-    // The entry's tag indexes the device list refreshed when this menu opened.
-    const auto holder =
-        std::static_pointer_cast<TDeviceHolder>(DeviceList().Objects(static_cast<int>(ASender.Tag - 1)));
+    // The entry's tag indexes the shown devices listed when this menu opened.
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(
+        FDefault.ShownList().Objects(static_cast<int>(ASender.Tag - 1)));
     SwitchDefaultDevice(*holder);
 }
 
@@ -489,8 +571,8 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         BurstSettled();
         return 0;
     }
-    if (AMessage == WM_TIMER && AWParam == KHotkeyRetryTimer) {
-        HotkeyRetryDue();
+    if (AMessage == WM_TIMER && FHotkeys.OfTimer(AWParam)) {
+        HotkeyRetryDue(*FHotkeys.OfTimer(AWParam));
         return 0;
     }
     if (AMessage == WM_TIMER && AWParam == KSessionRetryTimer) {
@@ -498,8 +580,8 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         return 0;
     }
     if (AMessage == WM_HOTKEY) {
-        if (FHotkey.IsOurs(AWParam))
-            NextDeviceHotkeyPressed();
+        if (TDeviceHotkeys::TKey* key = FHotkeys.OfHotkey(AWParam); key && key->OnPressed)
+            key->OnPressed();
         return 0;
     }
     if ((AMessage == WM_POWERBROADCAST &&
@@ -531,6 +613,7 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         MakeMenuPictures();
         RegisterHints(); // names cut or whole at the new size
         FSettingsItem->Picture = FSettingsPicture.get();
+        FDevicesItem->Picture = FDevicesPicture.get();
         FDonateItem->Picture = FDonatePicture.get();
         FAboutItem->Picture = FAboutPicture.get();
         return result;

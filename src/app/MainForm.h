@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Artwork.h"
 #include "app/DefaultDevice.h"
-#include "app/NextDeviceHotkey.h"
+#include "app/DeviceHotkeys.h"
 #include "app/Options.h"
 #include "app/SessionNotifications.h"
 #include "audio/ComCreator.h"
@@ -25,6 +25,7 @@
 #include <string>
 
 class TAboutForm;
+class TDevicesForm;
 
 // The window's controls, top to bottom.
 struct TMainFormControls {
@@ -39,6 +40,8 @@ struct TMainFormControls {
     TCheckBox cbSetCommunicationsDevice;
     TCheckBox cbNextDeviceHotkey;
     THotkeyField hkNextDevice;
+    TCheckBox cbNextRecordingHotkey;
+    THotkeyField hkNextRecording;
     TDonateButton cxImage1;
     TButton btnAbout;
     TLinkLabel RzURLLabel1;
@@ -102,8 +105,11 @@ public:
     TEndpointWatch* EndpointWatch() noexcept { return FDefault.Watch(); }
     // "Also set the communications device" decides the roles a switch sets.
     const TSwitchRoles& SwitchRoles() const noexcept { return FDefault.Roles(); }
-    // "Next device hotkey": registered with the system while the box is checked.
-    const TNextDeviceHotkey& NextDeviceHotkey() const noexcept { return FHotkey; }
+    // "Next device hotkey" (or the recording one): registered with the system while checked.
+    const TNextDeviceHotkey&
+    NextDeviceHotkey(TDeviceHotkeys::TWhich AKey = TDeviceHotkeys::hkPlayback) const noexcept {
+        return FHotkeys[AKey].Registration;
+    }
     // The registration for unlocking and reconnecting, tried again while Windows is starting.
     const TSessionNotifications& SessionNotifications() const noexcept { return FSessions; }
 
@@ -137,11 +143,13 @@ public:
     void RzCheckBox1Click();
     void RzCheckBox2Click();
     void cbSetCommunicationsDeviceClick();
-    void cbNextDeviceHotkeyClick();
-    void hkNextDeviceChange(const TKeyChord& AChord);
-    // WM_HOTKEY of the next device hotkey: the next device becomes the default, as if chosen in
-    // the menu; nothing while a box or the menu is open, or with fewer than two devices.
-    void NextDeviceHotkeyPressed();
+    // The box and the field of either key (cbNextDeviceHotkey and hkNextDevice for playback,
+    // cbNextRecordingHotkey and hkNextRecording for recording).
+    void cbNextDeviceHotkeyClick(TDeviceHotkeys::TKey& AKey);
+    void hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord);
+    // WM_HOTKEY of a key: the next shown device of its flow becomes the default, as if chosen in
+    // the menu; nothing while a box or the menu is open, or with fewer than two shown devices.
+    void NextDeviceHotkeyPressed(TDeviceHotkeys::TWhich AKey);
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
@@ -162,6 +170,8 @@ public:
     TCheckBox& cbSetCommunicationsDevice() { return Controls().cbSetCommunicationsDevice; }
     TCheckBox& cbNextDeviceHotkey() { return Controls().cbNextDeviceHotkey; }
     THotkeyField& hkNextDevice() { return Controls().hkNextDevice; }
+    TCheckBox& cbNextRecordingHotkey() { return Controls().cbNextRecordingHotkey; }
+    THotkeyField& hkNextRecording() { return Controls().hkNextRecording; }
     TDonateButton& cxImage1() { return Controls().cxImage1; }
     TButton& btnAbout() { return Controls().btnAbout; }
     TLinkLabel& RzURLLabel1() { return Controls().RzURLLabel1; }
@@ -191,8 +201,8 @@ private:
     void SaveKeptDevice();
     // The balloon of a key the system refused (another program holds it, or the system's error);
     // with HotkeyRefused the box is unchecked too.
-    void ShowHotkeyRefusal(const TKeyChord& AChord);
-    void HotkeyRefused(const TKeyChord& AChord);
+    void ShowHotkeyRefusal(const TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord);
+    void HotkeyRefused(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord);
     void RefuseStoredKeyOfAnotherLayout();
     // The words of a switch's report, for each flow.
     struct TSwitchReport {
@@ -207,9 +217,9 @@ private:
     bool SwitchAndReport(const TDeviceHolder& AHolder, const TSwitchReport& AReport,
                          const std::function<void()>& AOnSwitched);
     void SessionRetryDue();
-    // The stored key was refused at start: tried again later (KHotkeyRetryTimer), then given up.
-    void HotkeyStartRetry();
-    void HotkeyRetryDue();
+    // The stored key was refused at start: tried again later (the key's RetryTimer), then given up.
+    void HotkeyStartRetry(TDeviceHotkeys::TKey& AKey);
+    void HotkeyRetryDue(TDeviceHotkeys::TKey& AKey);
     // Waking from sleep, unlocking or reconnecting: one fresh look when the messages have settled,
     // and the hotkey registered afresh.
     void SystemReturned();
@@ -234,21 +244,19 @@ private:
     std::wstring FDefaultDeviceName;
     TAboutForm* FAboutForm = nullptr;
     TAboutFormMaker FMakeAboutForm;
-    TIconHandle FSettingsPicture, FDonatePicture, FAboutPicture;
+    TIconHandle FSettingsPicture, FDevicesPicture, FDonatePicture, FAboutPicture;
     TMenuItem* FRecordingItem = nullptr; // fixed entries: they live as long as the menu
-    TMenuItem* FSettingsItem = nullptr;
+    TMenuItem *FSettingsItem = nullptr, *FDevicesItem = nullptr;
     TMenuItem* FDonateItem = nullptr;
     TMenuItem* FAboutItem = nullptr;
     TOptions FOptions;
-    TNextDeviceHotkey FHotkey;
-    THotkeyStartRetries FHotkeyRetries;
+    TDeviceHotkeys FHotkeys;
     TSessionNotifications FSessions;
-    // A failure to register the key again after a return, told once until it works again.
-    bool FReturnFailureTold = false;
     // What the notifications of the burst under way said, and whether the system came back.
     bool FBurstChangedDefault = false;
     bool FSystemReturned = false;
     bool FComInitialized = false;
     bool FStartupBegun = false;
     std::unique_ptr<TMainFormControls> FControls;
+    std::unique_ptr<TDevicesForm> FDevicesForm; // "Devices...", made when first chosen
 };

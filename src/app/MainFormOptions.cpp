@@ -2,6 +2,7 @@
 // hotkey field, what they store and what they set going.
 #include "app/MainForm.h"
 
+#include "app/DeviceSettings.h"
 #include "app/MainFormTiming.h"
 #include "lib/Lib.h"
 #include "ui/ExceptionHook.h"
@@ -30,6 +31,15 @@ void TMainForm::cbStartWithWindowsClick() {
 
 void TMainForm::InitOptions() {
     FOptions = Options::Load(FSettings.OptionsKey);
+    // What the Devices window stored; a device back under a new id takes its settings along,
+    // stored quietly (a refresh opens no box).
+    FDefault.Choices().Set(DeviceSettings::Load(FSettings.OptionsKey));
+    FDefault.OnSettingsMoved = [this](const TDeviceChoices::TMove& AMove) {
+        try {
+            DeviceSettings::Move(FSettings.OptionsKey, AMove.OldId, AMove.Setting);
+        } catch (...) {
+        }
+    };
     TDefaultKeeper& keeper = FDefault.Keeper();
     if (!FOptions.KeptDeviceId.empty())
         keeper.Keep(FOptions.KeptDeviceId, FOptions.KeptDeviceName);
@@ -39,24 +49,27 @@ void TMainForm::InitOptions() {
     RzCheckBox2().SetChecked(FOptions.DisallowChangesByOthers);
     FDefault.SetCommunications(FOptions.SetCommunicationsDevice);
     cbSetCommunicationsDevice().SetChecked(FOptions.SetCommunicationsDevice);
-    hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
-    cbNextDeviceHotkey().SetChecked(FOptions.NextDeviceHotkey);
+    for (TDeviceHotkeys::TKey& key : FHotkeys) {
+        key.Field->SetChord(*key.Chord);
+        key.Box->SetChecked(*key.Enabled);
+    }
     UpdateWatch();
-    if (!FOptions.NextDeviceHotkey)
-        return;
-    // A key stored on another keyboard layout may type a character on this one: refused (after
-    // the first announcement, RefuseStoredKeyOfAnotherLayout).
-    if (FOptions.NextDeviceHotkeyKey.TypesCharacter())
-        return;
-    // Another program may hold the key only while Windows starts: tried again before giving up.
-    if (!FHotkey.Register(FOptions.NextDeviceHotkeyKey))
-        HotkeyStartRetry();
+    for (TDeviceHotkeys::TKey& key : FHotkeys) {
+        // A key stored on another keyboard layout may type a character on this one: refused
+        // (after the first announcement, RefuseStoredKeyOfAnotherLayout).
+        if (!*key.Enabled || key.Chord->TypesCharacter())
+            continue;
+        // Another program may hold the key only while Windows starts: tried again before giving up.
+        if (!key.Registration.Register(*key.Chord))
+            HotkeyStartRetry(key);
+    }
 }
 
 void TMainForm::RefuseStoredKeyOfAnotherLayout() {
     // As a key another program holds is refused: one balloon, the box unchecked.
-    if (FOptions.NextDeviceHotkey && !FHotkey.Registered() && FOptions.NextDeviceHotkeyKey.TypesCharacter())
-        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+    for (TDeviceHotkeys::TKey& key : FHotkeys)
+        if (*key.Enabled && !key.Registration.Registered() && key.Chord->TypesCharacter())
+            HotkeyRefused(key, *key.Chord);
 }
 
 bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {
@@ -123,35 +136,45 @@ void TMainForm::cbSetCommunicationsDeviceClick() {
 
 // ---- the next device hotkey ---------------------------------------------------------------
 
-void TMainForm::cbNextDeviceHotkeyClick() {
-    if (!SaveOptionBox(cbNextDeviceHotkey(), FOptions.NextDeviceHotkey, Options::KNextDeviceHotkey))
+void TMainForm::cbNextDeviceHotkeyClick(TDeviceHotkeys::TKey& AKey) {
+    if (!SaveOptionBox(*AKey.Box, *AKey.Enabled, AKey.EnabledValue()))
         return;
-    KillTimer(Handle(), KHotkeyRetryTimer);
-    if (!FOptions.NextDeviceHotkey) {
-        FHotkey.Unregister();
+    KillTimer(Handle(), AKey.RetryTimer);
+    if (!*AKey.Enabled) {
+        AKey.Registration.Unregister();
         return;
     }
-    if (!FHotkey.Register(hkNextDevice().Chord()))
-        HotkeyRefused(hkNextDevice().Chord());
+    if (!AKey.Registration.Register(AKey.Field->Chord()))
+        HotkeyRefused(AKey, AKey.Field->Chord());
 }
 
-void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
-    if (FOptions.NextDeviceHotkey && !FHotkey.Register(AChord)) {
+void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
+    // One chord cannot serve both keys: the field that would take the other's is refused.
+    const TDeviceHotkeys::TKey& other = FHotkeys.Other(AKey);
+    if (AChord == other.Field->Chord()) {
+        AKey.Field->SetChord(*AKey.Chord);
+        RzTrayIcon.ShowBalloonHint(FSettings.Title,
+                                   AChord.Text() + L" is already used by the " + other.Name() +
+                                       L". Choose another key.",
+                                   TBalloonIcon::biError, KBalloonSeconds);
+        return;
+    }
+    if (*AKey.Enabled && !AKey.Registration.Register(AChord)) {
         // The key registered before stays, and the field shows it again.
-        hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
-        ShowHotkeyRefusal(AChord);
+        AKey.Field->SetChord(*AKey.Chord);
+        ShowHotkeyRefusal(AKey, AChord);
         return;
     }
     try {
-        Options::SaveHotkey(FSettings.OptionsKey, AChord);
+        Options::SaveHotkey(FSettings.OptionsKey, AChord, AKey.ChordValue());
     } catch (...) {
         ReportHandlerException(std::current_exception());
     }
-    FOptions.NextDeviceHotkeyKey = AChord;
+    *AKey.Chord = AChord;
 }
 
-void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord) {
-    const DWORD error = FHotkey.LastError();
+void TMainForm::ShowHotkeyRefusal(const TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
+    const DWORD error = AKey.Registration.LastError();
     const std::wstring text =
         error == ERROR_HOTKEY_ALREADY_REGISTERED || error == 0
             ? AChord.Text() + L" is already used by another program. Choose another key."
@@ -159,36 +182,43 @@ void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord) {
     RzTrayIcon.ShowBalloonHint(FSettings.Title, text, TBalloonIcon::biError, KBalloonSeconds);
 }
 
-void TMainForm::HotkeyRefused(const TKeyChord& AChord) {
-    ShowHotkeyRefusal(AChord);
-    cbNextDeviceHotkey().SetChecked(false); // saved by its handler
+void TMainForm::HotkeyRefused(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
+    ShowHotkeyRefusal(AKey, AChord);
+    AKey.Box->SetChecked(false); // saved by its handler
 }
 
-void TMainForm::HotkeyStartRetry() {
-    const THotkeyStartRetries::TDelay delay = FHotkeyRetries.Refused();
+void TMainForm::HotkeyStartRetry(TDeviceHotkeys::TKey& AKey) {
+    const THotkeyStartRetries::TDelay delay = AKey.Retries.Refused();
     if (delay.count() > 0)
-        SetTimer(Handle(), KHotkeyRetryTimer, static_cast<UINT>(delay.count()), nullptr);
+        SetTimer(Handle(), AKey.RetryTimer, static_cast<UINT>(delay.count()), nullptr);
     else
-        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+        HotkeyRefused(AKey, *AKey.Chord);
 }
 
-void TMainForm::HotkeyRetryDue() {
-    KillTimer(Handle(), KHotkeyRetryTimer);
-    if (FOptions.NextDeviceHotkey && !FHotkey.Register(FOptions.NextDeviceHotkeyKey))
-        HotkeyStartRetry();
+void TMainForm::HotkeyRetryDue(TDeviceHotkeys::TKey& AKey) {
+    KillTimer(Handle(), AKey.RetryTimer);
+    if (*AKey.Enabled && !AKey.Registration.Register(*AKey.Chord))
+        HotkeyStartRetry(AKey);
 }
 
-void TMainForm::NextDeviceHotkeyPressed() {
+void TMainForm::NextDeviceHotkeyPressed(TDeviceHotkeys::TWhich AKey) {
     // Never a second box over an open one, nor a switch under the open menu.
     if (!StartupFinished() || OpenMessageDialog() || RzTrayIcon.MenuOpen())
         return;
-    const TDefaultDevice::TLook look = FDefault.Look();
-    const int next = TNextDeviceHotkey::NextIndex(DeviceList(), look.Id);
+    // The shown devices of the key's flow, in the menu's order; from a hidden default, the next
+    // shown one.
+    const bool recording = AKey == TDeviceHotkeys::hkRecording;
+    const std::wstring defaultId = recording ? FDefault.RefreshRecording() : FDefault.Look().Id;
+    const TStringList& devices = recording ? FDefault.RecordingList() : DeviceList();
+    const int next = FDefault.Choices().NextShown(devices, defaultId);
     if (next < 0)
         return;
     // Kept alive through the switch, which refreshes the list.
-    const auto holder = std::static_pointer_cast<TDeviceHolder>(DeviceList().Objects(next));
-    SwitchDefaultDevice(*holder);
+    const auto holder = std::static_pointer_cast<TDeviceHolder>(devices.Objects(next));
+    if (recording)
+        SwitchRecordingDevice(*holder);
+    else
+        SwitchDefaultDevice(*holder);
 }
 
 // ---- the system's own events --------------------------------------------------------------
@@ -201,15 +231,17 @@ void TMainForm::SystemReturned() {
 
 void TMainForm::AnswerSystemReturned() {
     FSystemReturned = false;
-    // The system may have dropped the key while it slept. A failure here is not the user's
+    // The system may have dropped a key while it slept. A failure here is not the user's
     // doing: the box stays checked, the failure is told once, and the next return tries again.
-    if (!FOptions.NextDeviceHotkey)
-        return;
-    if (FHotkey.Renew(FOptions.NextDeviceHotkeyKey)) {
-        FReturnFailureTold = false;
-    } else if (!FReturnFailureTold) {
-        FReturnFailureTold = true;
-        ShowHotkeyRefusal(FOptions.NextDeviceHotkeyKey);
+    for (TDeviceHotkeys::TKey& key : FHotkeys) {
+        if (!*key.Enabled)
+            continue;
+        if (key.Registration.Renew(*key.Chord)) {
+            key.ReturnFailureTold = false;
+        } else if (!key.ReturnFailureTold) {
+            key.ReturnFailureTold = true;
+            ShowHotkeyRefusal(key, *key.Chord);
+        }
     }
 }
 

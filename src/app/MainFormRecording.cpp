@@ -7,7 +7,8 @@ void TMainForm::RefillRecordingMenu() {
     while (popRecordingDevices.Count())
         popRecordingDevices.Delete(popRecordingDevices.Count() - 1);
     const std::wstring defaultId = FDefault.RefreshRecording();
-    const TStringList& devices = FDefault.RecordingList();
+    // The shown recording devices, under the names they go by.
+    const TStringList& devices = FDefault.ShownRecordingList();
     for (int i = 0; i < devices.Count(); ++i) {
         const auto* holder = static_cast<const TDeviceHolder*>(devices.Objects(i).get());
         popRecordingDevices.Add(
@@ -24,7 +25,7 @@ void TMainForm::RefillRecordingMenu() {
 void TMainForm::RecordingMenuItemClick(const TMenuItem& ASender) {
     // The entry's tag indexes the recording list refreshed when this menu opened.
     const auto holder = std::static_pointer_cast<TDeviceHolder>(
-        FDefault.RecordingList().Objects(static_cast<int>(ASender.Tag - 1)));
+        FDefault.ShownRecordingList().Objects(static_cast<int>(ASender.Tag - 1)));
     SwitchRecordingDevice(*holder);
 }
 

@@ -14,6 +14,7 @@ constexpr UINT_PTR KSettleTimer = 0x5442;
 constexpr UINT KSettlePauseMs = 150;
 // The next try of a hotkey refused at start.
 constexpr UINT_PTR KHotkeyRetryTimer = 0x5443;
+constexpr UINT_PTR KRecordingHotkeyRetryTimer = 0x5445;
 // The next try of the session's notifications, refused while Windows is starting.
 constexpr UINT_PTR KSessionRetryTimer = 0x5444;
 

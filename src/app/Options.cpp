@@ -27,14 +27,19 @@ TOptions Options::Load(const std::wstring& AKey) {
     ReadOrKeep([&] { options.KeptDeviceName = store.ReadString(KKeptDeviceName, L""); });
     ReadOrKeep([&] { options.SetCommunicationsDevice = store.ReadBool(KSetCommunicationsDevice, false); });
     ReadOrKeep([&] { options.NextDeviceHotkey = store.ReadBool(KNextDeviceHotkey, false); });
-    ReadOrKeep([&] {
-        // A stored key no system would take (no Ctrl, Alt or Win; a modifier alone) reads as the
-        // default one.
-        const TKeyChord stored = TKeyChord::Unpacked(static_cast<DWORD>(store.ReadInteger(
-            KNextDeviceHotkeyKey, static_cast<int32_t>(options.NextDeviceHotkeyKey.Packed()))));
-        if (stored.Usable())
-            options.NextDeviceHotkeyKey = stored;
-    });
+    ReadOrKeep([&] { options.NextRecordingHotkey = store.ReadBool(KNextRecordingHotkey, false); });
+    // A stored key no system would take (no Ctrl, Alt or Win; a modifier alone) reads as the
+    // default one.
+    auto readKey = [&](const wchar_t* AName, TKeyChord& AChord) {
+        ReadOrKeep([&] {
+            const TKeyChord stored = TKeyChord::Unpacked(
+                static_cast<DWORD>(store.ReadInteger(AName, static_cast<int32_t>(AChord.Packed()))));
+            if (stored.Usable())
+                AChord = stored;
+        });
+    };
+    readKey(KNextDeviceHotkeyKey, options.NextDeviceHotkeyKey);
+    readKey(KNextRecordingHotkeyKey, options.NextRecordingHotkeyKey);
     return options;
 }
 
@@ -49,7 +54,7 @@ void Options::SaveKeptDevice(const std::wstring& AKey, const std::wstring& AId, 
     store.WriteString(KKeptDeviceName, AName);
 }
 
-void Options::SaveHotkey(const std::wstring& AKey, const TKeyChord& AChord) {
+void Options::SaveHotkey(const std::wstring& AKey, const TKeyChord& AChord, const wchar_t* AName) {
     TP1Registry store(HKEY_CURRENT_USER, AKey, lrsAuto);
-    store.WriteInteger(KNextDeviceHotkeyKey, static_cast<int32_t>(AChord.Packed()));
+    store.WriteInteger(AName, static_cast<int32_t>(AChord.Packed()));
 }

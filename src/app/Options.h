@@ -10,8 +10,10 @@
 //   NextDeviceHotkey          REG_DWORD 0/1   "Next device hotkey"
 //   NextDeviceHotkeyKey       REG_DWORD       its key: MOD_ flags in the high word, the virtual key
 //                                             in the low word (TKeyChord::Packed)
+//   NextRecordingHotkey       REG_DWORD 0/1   "Next recording device hotkey"
+//   NextRecordingHotkeyKey    REG_DWORD       its key, as NextDeviceHotkeyKey
 // Nothing is written until the user changes an option.
-#include "app/NextDeviceHotkey.h"
+#include "app/DeviceHotkeys.h"
 
 #include <string>
 
@@ -22,6 +24,8 @@ struct TOptions {
     bool SetCommunicationsDevice = false;
     bool NextDeviceHotkey = false;
     TKeyChord NextDeviceHotkeyKey = TNextDeviceHotkey::KDefaultChord;
+    bool NextRecordingHotkey = false;
+    TKeyChord NextRecordingHotkeyKey = TDeviceHotkeys::KRecordingDefaultChord;
 };
 
 namespace Options {
@@ -31,12 +35,16 @@ constexpr wchar_t KDisallowChangesByOthers[] = L"DisallowChangesByOthers";
 constexpr wchar_t KSetCommunicationsDevice[] = L"SetCommunicationsDevice";
 constexpr wchar_t KNextDeviceHotkey[] = L"NextDeviceHotkey";
 constexpr wchar_t KNextDeviceHotkeyKey[] = L"NextDeviceHotkeyKey";
+constexpr wchar_t KNextRecordingHotkey[] = L"NextRecordingHotkey";
+constexpr wchar_t KNextRecordingHotkeyKey[] = L"NextRecordingHotkeyKey";
 
 // What is stored; a missing key, value or one of another type reads as the default.
 TOptions Load(const std::wstring& AKey);
 // Raise ERegistryException when the key refuses the write.
 void SaveFlag(const std::wstring& AKey, const wchar_t* AName, bool AValue);
 void SaveKeptDevice(const std::wstring& AKey, const std::wstring& AId, const std::wstring& AName);
-void SaveHotkey(const std::wstring& AKey, const TKeyChord& AChord);
+// AName: the value of the key, NextDeviceHotkeyKey unless given.
+void SaveHotkey(const std::wstring& AKey, const TKeyChord& AChord,
+                const wchar_t* AName = KNextDeviceHotkeyKey);
 
 } // namespace Options

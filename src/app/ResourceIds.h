@@ -7,3 +7,5 @@
 #define IDI_GEARS 89
 #define IDI_DOLLAR 57
 #define IDI_INFORMATION_SIGN 99
+// The Devices window's entry in the menu, after those four.
+#define IDI_DEVICES 230

@@ -23,9 +23,16 @@ void TToggle::ShowChecked(bool AChecked) {
 
 bool TToggle::AccessibleFacts(TAccessibleFacts& AFacts) const {
     AFacts.Role = FKind == TKind::tkRadioButton ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_CHECKBUTTON;
-    AFacts.Name = Text();
+    AFacts.Name = FAccessibleName.empty() ? Text() : FAccessibleName;
     AFacts.State = STATE_SYSTEM_FOCUSABLE | (FChecked ? STATE_SYSTEM_CHECKED : 0);
     return true;
+}
+
+void TToggle::SetDimmed(bool ADimmed) {
+    if (ADimmed == FDimmed)
+        return;
+    FDimmed = ADimmed;
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 bool TToggle::CaptionCut() const {
@@ -176,7 +183,7 @@ void TToggle::PaintTo(HDC ADC) {
     RECT textRect{box + Scale(KGap, dpi), 0, client.right, client.bottom};
     const HGDIOBJ oldFont = SelectObject(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, enabled ? colors.Text : colors.TextDim);
+    SetTextColor(dc, enabled && !FDimmed ? colors.Text : colors.TextDim);
     DrawTextW(dc, caption.c_str(), -1, &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (focused) {

@@ -17,6 +17,11 @@ public:
     void ShowChecked(bool AChecked);
     // Whether the caption is too long for the control and shows cut with "...".
     bool CaptionCut() const;
+    // The name a screen reader is told, where the caption alone would not say what the box is
+    // for (a row of boxes all captioned alike); empty gives the caption.
+    void SetAccessibleName(std::wstring AName) { FAccessibleName = std::move(AName); }
+    // Drawn dimmed while still usable: the setting of something that is away.
+    void SetDimmed(bool ADimmed);
 
     bool AccessibleFacts(TAccessibleFacts& AFacts) const override;
 
@@ -37,6 +42,8 @@ private:
     void NotifyClicked();
 
     TKind FKind;
+    std::wstring FAccessibleName;
+    bool FDimmed = false;
     bool FChecked = false;
     bool FHot = false;
     bool FKeyDown = false;

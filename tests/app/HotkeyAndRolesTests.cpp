@@ -183,11 +183,13 @@ TEST_F(StoredOptionsTest, RandomStoredValuesNeverGiveAKeyNoSystemWouldTake) {
         for (char& byte : bytes)
             byte = static_cast<char>(random.Below(256));
         const DWORD type = types[random.Below(std::size(types))];
-        const wchar_t* name = random.Below(2) ? Options::KNextDeviceHotkeyKey : Options::KNextDeviceHotkey;
-        Store(name, type, bytes.data(), static_cast<DWORD>(bytes.size()));
+        const wchar_t* names[] = {Options::KNextDeviceHotkeyKey, Options::KNextDeviceHotkey,
+                                  Options::KNextRecordingHotkeyKey, Options::KNextRecordingHotkey};
+        Store(names[random.Below(std::size(names))], type, bytes.data(), static_cast<DWORD>(bytes.size()));
         random.Call(TRandomInput::Show(bytes) + " of type " + std::to_string(type), [&] {
             const TOptions options = Options::Load(Key.Absolute());
             EXPECT_TRUE(options.NextDeviceHotkeyKey.Usable());
+            EXPECT_TRUE(options.NextRecordingHotkeyKey.Usable());
         });
     }
 }
@@ -244,10 +246,12 @@ protected:
     enum class THotkey { Registered, NotRegistered };
     // A press, and the window's answer to the WM_HOTKEY it brings: that WM_HOTKEY waited for
     // when the chord is registered (and none may come when it is not), then the switches counted.
-    void Press(const TKeyChord& AChord, int AExpectedSwitches, THotkey AHotkey = THotkey::Registered) {
+    // AId: the registration the press is for, the next device hotkey's unless given.
+    void Press(const TKeyChord& AChord, int AExpectedSwitches, THotkey AHotkey = THotkey::Registered,
+               int AId = TNextDeviceHotkey::KNextDeviceId) {
         const TMessageWatch watch;
         PressChord(AChord);
-        const auto arrived = [&] { return watch.Saw(WM_HOTKEY, TNextDeviceHotkey::KNextDeviceId); };
+        const auto arrived = [&] { return watch.Saw(WM_HOTKEY, static_cast<WPARAM>(AId)); };
         if (AHotkey == THotkey::Registered) {
             EXPECT_TRUE(RunMessagesUntil(arrived, 3000)) << "the press brought no WM_HOTKEY";
         }
@@ -282,13 +286,26 @@ TEST_F(HotkeyAndRolesTest, TheNewRowsSitUnderTheOptionsAndEverythingBelowMovesDo
     EXPECT_EQ(top(form.RzCheckBox2()) - top(form.RzCheckBox1()), 21);
     EXPECT_EQ(top(form.cbSetCommunicationsDevice()) - top(form.RzCheckBox2()), 21);
     EXPECT_EQ(top(form.cbNextDeviceHotkey()) - top(form.cbSetCommunicationsDevice()), 21);
+    EXPECT_EQ(top(form.cbNextRecordingHotkey()) - top(form.cbNextDeviceHotkey()), 21);
     // As drawn: the box is as wide as its caption needs at the font of the moment.
-    RECT box{}, field{};
-    GetWindowRect(form.cbNextDeviceHotkey().Handle(), &box);
-    GetWindowRect(form.hkNextDevice().Handle(), &field);
-    EXPECT_GE(field.left, box.right) << "the field beside its box, covering none of its caption";
-    EXPECT_LT(field.top, box.bottom);
-    EXPECT_GT(field.bottom, box.top) << "on the same row";
+    const std::pair<const TControl*, const TControl*> rows[] = {
+        {&form.cbNextDeviceHotkey(), &form.hkNextDevice()},
+        {&form.cbNextRecordingHotkey(), &form.hkNextRecording()}};
+    for (const auto& [boxControl, fieldControl] : rows) {
+        RECT box{}, field{};
+        GetWindowRect(boxControl->Handle(), &box);
+        GetWindowRect(fieldControl->Handle(), &field);
+        EXPECT_GE(field.left, box.right) << "the field beside its box, covering none of its caption";
+        EXPECT_LT(field.top, box.bottom);
+        EXPECT_GT(field.bottom, box.top) << "on the same row";
+    }
+    EXPECT_EQ(form.hkNextDevice().Bounds96().left, form.hkNextRecording().Bounds96().left) << "one column";
+    EXPECT_EQ(form.cbNextRecordingHotkey().Text(), L"Next recording device hotkey");
+    EXPECT_EQ(form.hkNextRecording().Chord(), (TKeyChord{MOD_CONTROL | MOD_ALT, VK_F7}));
+    EXPECT_FALSE(form.cbNextRecordingHotkey().Checked());
+    EXPECT_EQ(form.cbNextRecordingHotkey().Hint(),
+              L"When checked, pressing the hotkey anywhere in Windows makes "
+              L"the next recording device the default.");
     EXPECT_EQ(form.cbSetCommunicationsDevice().Text(), L"Also set the communications device");
     EXPECT_EQ(form.cbNextDeviceHotkey().Text(), L"Next device hotkey");
     EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF11);
@@ -300,10 +317,11 @@ TEST_F(HotkeyAndRolesTest, TheNewRowsSitUnderTheOptionsAndEverythingBelowMovesDo
     EXPECT_EQ(
         form.cbNextDeviceHotkey().Hint(),
         L"When checked, pressing the hotkey anywhere in Windows makes the next playback device the default.");
-    // 42 design pixels more for the two rows: the picture, the button and the link moved by as much.
-    EXPECT_EQ(form.btnAbout().Bounds96().top, 203);
-    EXPECT_EQ(form.RzURLLabel1().Bounds96().top, 421);
-    EXPECT_EQ(form.gboxSettings().Bounds96().bottom - form.gboxSettings().Bounds96().top, 252);
+    // 63 design pixels more for the three rows: the picture, the button and the link moved by as much.
+    EXPECT_EQ(form.btnAbout().Bounds96().top, 224);
+    EXPECT_EQ(form.RzURLLabel1().Bounds96().top, 442);
+    EXPECT_EQ(form.gboxSettings().Bounds96().bottom - form.gboxSettings().Bounds96().top, 273);
+    EXPECT_EQ(form.ClientSize96().cy, 464);
     EXPECT_EQ(form.ClientSize96().cx, 301) << "the width stays";
     EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), -1) << "nothing written before a change";
 }
@@ -703,6 +721,131 @@ TEST_F(HotkeyAndRolesTest, SessionNotificationsRefusedAtLogonAreRegisteredOnARet
     RunMessagesFor(static_cast<DWORD>(TSessionNotifications::KMostTries) * 4 * 30 + 800);
     EXPECT_EQ(tries, -100 + TSessionNotifications::KMostTries);
     EXPECT_FALSE(again.SessionNotifications().Registered());
+}
+
+} // namespace
+
+namespace {
+
+// ---- the next recording device hotkey -------------------------------------------------------
+
+constexpr TKeyChord KCtrlAltF7{MOD_CONTROL | MOD_ALT, VK_F7};
+
+std::wstring RecordingDefaultName(const TFakeAudioSystem& AAudio) {
+    const int index = AAudio.CaptureDefaults[eMultimedia];
+    return index < 0 ? L"" : AAudio.CaptureEndpoints[static_cast<size_t>(index)].Name;
+}
+
+// The recording key cycles the shown recording devices in the submenu's order and sets the
+// recording roles, with the recording balloon; playback's default stays.
+TEST_F(HotkeyAndRolesTest, TheRecordingKeyCyclesTheShownRecordingDevicesAndSetsTheirRoles) {
+    Audio.CaptureEndpoints.push_back({L"Line In", L"{0.0.1.00000000}.{line-in}"});
+    const DWORD hidden = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER, (OptionsKey.Path() + L"\\Devices\\{0.0.1.00000000}.{line-in}").c_str(),
+                    L"Hidden", REG_DWORD, &hidden, sizeof hidden);
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    Press(KCtrlAltF7, 0, THotkey::NotRegistered, TDeviceHotkeys::KRecordingId);
+
+    ClickBox(form.gboxSettings(), form.cbNextRecordingHotkey());
+    EXPECT_TRUE(form.NextDeviceHotkey(TDeviceHotkeys::hkRecording).Registered());
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered()) << "the playback key stays as it was";
+    EXPECT_EQ(OptionsKey.Flag(L"NextRecordingHotkey"), 1);
+    std::vector<std::wstring> defaults;
+    for (int press = 1; press <= 3; ++press) {
+        Press(KCtrlAltF7, press, THotkey::Registered, TDeviceHotkeys::KRecordingId);
+        defaults.push_back(RecordingDefaultName(Audio));
+    }
+    EXPECT_EQ(defaults,
+              (std::vector<std::wstring>{L"Headset Microphone", L"Microphone", L"Headset Microphone"}))
+        << "Line In is hidden";
+    EXPECT_EQ(Policy.LastDeviceId, L"{0.0.1.00000000}.{headset-microphone}");
+    EXPECT_EQ(Policy.Roles.size(), 6u) << "console and multimedia each time";
+    EXPECT_EQ(Audio.CaptureDefaults[eCommunications], 0) << "communications only with its box";
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio recording: Headset Microphone");
+    EXPECT_EQ(Audio.DefaultFor(eMultimedia), 0) << "playback's default stays";
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: Speakers");
+
+    // Held over a restart, as the playback key is.
+    FForm.reset();
+    Create();
+    EXPECT_TRUE(Form().cbNextRecordingHotkey().Checked());
+    EXPECT_TRUE(Form().NextDeviceHotkey(TDeviceHotkeys::hkRecording).Registered());
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+TEST_F(HotkeyAndRolesTest, WithFewerThanTwoShownRecordingDevicesTheRecordingKeyDoesNothing) {
+    const DWORD hidden = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER,
+                    (OptionsKey.Path() + L"\\Devices\\{0.0.1.00000000}.{microphone}").c_str(), L"Hidden",
+                    REG_DWORD, &hidden, sizeof hidden);
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextRecordingHotkey());
+    Press(KCtrlAltF7, 0, THotkey::Registered, TDeviceHotkeys::KRecordingId);
+    EXPECT_EQ(RecordingDefaultName(Audio), L"Microphone") << "the hidden default stays";
+}
+
+TEST_F(HotkeyAndRolesTest, ARecordingKeyAnotherProgramHoldsGivesTheBalloonAndLeavesItsBoxUnchecked) {
+    TMainForm& form = Create();
+    const THeldChord held(KCtrlAltF7, 20000);
+    const int balloons = Balloons();
+    ClickBox(form.gboxSettings(), form.cbNextRecordingHotkey());
+    EXPECT_FALSE(form.cbNextRecordingHotkey().Checked());
+    EXPECT_FALSE(form.NextDeviceHotkey(TDeviceHotkeys::hkRecording).Registered());
+    EXPECT_EQ(OptionsKey.Flag(L"NextRecordingHotkey"), 0);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + F7 is already used by another program. Choose another key.");
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+// One chord for both keys is refused by the field that would take it, with the balloon's words.
+// (While the other key is registered its chord never reaches the field: the system takes it as
+// that hotkey, there as on Windows.)
+TEST_F(HotkeyAndRolesTest, TheSameChordInBothFieldsIsRefusedByTheSecond) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    const int balloons = Balloons();
+
+    TypeIntoHotkeyField(form, KCtrlAltF7); // the recording key's, into playback's field
+    EXPECT_EQ(form.hkNextDevice().Chord(), KCtrlAltF11);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + F7 is already used by the next recording device hotkey. Choose another key.");
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkeyKey"), -1) << "nothing stored";
+
+    TypeIntoHotkeyField(form, KCtrlAltF11, &form.hkNextRecording());
+    EXPECT_EQ(form.hkNextRecording().Chord(), KCtrlAltF7);
+    EXPECT_EQ(Balloons(), balloons + 2);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + F11 is already used by the next device hotkey. Choose another key.");
+    EXPECT_EQ(OptionsKey.Flag(L"NextRecordingHotkeyKey"), -1);
+
+    // Another chord is taken, and each key does its own flow's work.
+    TypeIntoHotkeyField(form, KCtrlAltF9, &form.hkNextRecording());
+    EXPECT_EQ(OptionsKey.Flag(L"NextRecordingHotkeyKey"), static_cast<int>(KCtrlAltF9.Packed()));
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ClickBox(form.gboxSettings(), form.cbNextRecordingHotkey());
+    Press(KCtrlAltF9, 1, THotkey::Registered, TDeviceHotkeys::KRecordingId);
+    EXPECT_EQ(RecordingDefaultName(Audio), L"Headset Microphone");
+    EXPECT_EQ(Audio.DefaultFor(eMultimedia), 0);
+    Press(KCtrlAltF11, 2);
+    EXPECT_EQ(Audio.DefaultFor(eMultimedia), 1);
+    EXPECT_EQ(RecordingDefaultName(Audio), L"Headset Microphone");
+    Press(KCtrlAltF7, 2, THotkey::NotRegistered, TDeviceHotkeys::KRecordingId);
+}
+
+// Waking from sleep registers both keys again when the system dropped them.
+TEST_F(HotkeyAndRolesTest, WakingRegistersADroppedRecordingKeyAgain) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextRecordingHotkey());
+    UnregisterHotKey(form.Handle(), TDeviceHotkeys::KRecordingId); // as the system may drop it
+    PostMessageW(form.Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    RunMessagesFor(400);
+    Press(KCtrlAltF7, 1, THotkey::Registered, TDeviceHotkeys::KRecordingId);
+    EXPECT_EQ(RecordingDefaultName(Audio), L"Headset Microphone");
 }
 
 } // namespace

@@ -16,12 +16,12 @@ void PressChord(const TKeyChord& AChord) {
     ASSERT_EQ(keyboard.Ended(10000), 0) << "the chord was not sent";
 }
 
-HWND TypeIntoHotkeyField(TMainForm& AForm, const TKeyChord& AChord) {
+HWND TypeIntoHotkeyField(TMainForm& AForm, const TKeyChord& AChord, THotkeyField* AField) {
     const bool shownBefore = IsWindowVisible(AForm.Handle()) != FALSE;
     if (!shownBefore)
         AForm.RzTrayIcon.RestoreApp();
     SetForegroundWindow(AForm.Handle());
-    SetFocus(AForm.hkNextDevice().Handle());
+    SetFocus((AField ? *AField : AForm.hkNextDevice()).Handle());
     RunQueuedMessages();
     const TMessageWatch watch;
     PressChord(AChord);

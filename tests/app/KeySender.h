@@ -9,6 +9,7 @@
 #include <string>
 
 class TMainForm;
+class THotkeyField;
 
 std::wstring ChordArguments(const TKeyChord& AChord);
 // Sent and the sender ended; the keys are queued for whichever window has the focus.
@@ -19,4 +20,5 @@ void PressChord(const TKeyChord& AChord);
 // and taken; then the focus leaves the field (under Wine a chord pressed while the program has
 // the focus reaches the focused window, not the hotkey) and a window hidden before is hidden again.
 // Answers the window that had the focus once the chord was taken.
-HWND TypeIntoHotkeyField(TMainForm& AForm, const TKeyChord& AChord);
+// AField: the next device hotkey's unless another is given.
+HWND TypeIntoHotkeyField(TMainForm& AForm, const TKeyChord& AChord, THotkeyField* AField = nullptr);

@@ -110,6 +110,7 @@ TEST_F(MainFormTest, TabReachesEveryControlInReadingOrder) {
     for (HWND control : {form.cbStartWithWindows().Handle(), form.RzCheckBox1().Handle(),
                          form.RzCheckBox2().Handle(), form.cbSetCommunicationsDevice().Handle(),
                          form.cbNextDeviceHotkey().Handle(), form.hkNextDevice().Handle(),
+                         form.cbNextRecordingHotkey().Handle(), form.hkNextRecording().Handle(),
                          form.cxImage1().Handle(), form.btnAbout().Handle(), form.RzURLLabel1().Handle()})
         expected.push_back(control);
     SetFocus(expected.front());

@@ -109,7 +109,7 @@ TEST_F(MainFormTest, HasItsDesignClientSizeAtNinetySixDpi) {
     GetClientRect(form.Handle(), &client);
     ASSERT_EQ(DpiOf(form.Handle()), 96u);
     EXPECT_EQ(client.right, 301);
-    EXPECT_EQ(client.bottom, 443);
+    EXPECT_EQ(client.bottom, 464);
     const auto style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME) << "fixed border";
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
@@ -124,7 +124,7 @@ TEST_F(MainFormTest, ScalesWindowAndControlsWhenTheDpiChanges) {
     RECT client{}, about{};
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.right, 452); // 301 at 150 %
-    EXPECT_EQ(client.bottom, 665); // 443 at 150 %
+    EXPECT_EQ(client.bottom, 696); // 464 at 150 %
     GetWindowRect(form.btnAbout().Handle(), &about);
     EXPECT_EQ(about.right - about.left, 146); // 97 at 150 %
     EXPECT_EQ(about.bottom - about.top, 62);

@@ -1,6 +1,10 @@
 // The program against Wine's real device layer (PulseAudio null sinks) and, for switching, the
 // policy-configuration stand-in that the test fixture registered in the prefix.
+#include "AppFixture.h"
+
+#include "app/DeviceSettings.h"
 #include "app/MainForm.h"
+#include "audio/DeviceHolder.h"
 #include "audio/PolicyConfig.h"
 #include "base/Handles.h"
 #include "support/MessageRecorder.h"
@@ -127,6 +131,47 @@ TEST_F(RealDevicesTest, WithoutThePolicyObjectTheSwitchReportsClassNotRegistered
     EXPECT_EQ(form.RzTrayIcon.BalloonCount(), balloons);
     form.RefreshDeviceList();
     EXPECT_EQ(form.DefaultDeviceName(), before);
+}
+
+} // namespace
+
+namespace {
+
+// Choices stored for Wine's own endpoints (PulseAudio's sinks): a hidden one is missing from the
+// menu and the window, a renamed one goes by its name there, in the hint and in the balloon.
+TEST_F(RealDevicesTest, StoredChoicesHideAndRenameWinesOwnEndpoints) {
+    std::wstring speakersId, hdmiId;
+    {
+        TMainForm look(Settings);
+        look.popAudioDevicesPopup();
+        const TStringList& devices = look.DeviceList();
+        ASSERT_NE(devices.IndexOf(L"Speakers"), -1);
+        ASSERT_NE(devices.IndexOf(L"HDMI Output"), -1);
+        speakersId = static_cast<const TDeviceHolder&>(*devices.Objects(devices.IndexOf(L"Speakers"))).DeviceId();
+        hdmiId = static_cast<const TDeviceHolder&>(*devices.Objects(devices.IndexOf(L"HDMI Output"))).DeviceId();
+    }
+    TOptionsTestKey key;
+    Settings.OptionsKey = key.Absolute();
+    DeviceSettings::Save(Settings.OptionsKey, {.Id = hdmiId, .Hidden = true, .SystemName = L"HDMI Output"});
+    DeviceSettings::Save(Settings.OptionsKey, {.Id = speakersId, .Name = L"Desk speakers", .SystemName = L"Speakers"});
+
+    TMainForm form(Settings);
+    form.popAudioDevicesPopup();
+    EXPECT_EQ(EntryOf(form, L"HDMI Output"), -1);
+    EXPECT_EQ(EntryOf(form, L"Speakers"), -1);
+    ASSERT_NE(EntryOf(form, L"Desk speakers"), -1);
+    form.RzTrayIconLButtonDown();
+    EXPECT_EQ(form.gboxDevices().Items().IndexOf(L"HDMI Output"), -1);
+    EXPECT_NE(form.gboxDevices().Items().IndexOf(L"Desk speakers"), -1);
+
+    if (form.DefaultDeviceName() != L"Desk speakers") {
+        form.popAudioDevicesPopup();
+        form.popAudioDevices.Click(EntryOf(form, L"Desk speakers"));
+        EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"New default audio playback: Desk speakers");
+    }
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, KDriverKey, L"DefaultOutput"), speakersId);
+    EXPECT_EQ(form.RzTrayIcon.Hint(), L"Current Audio: Desk speakers");
+    EXPECT_EQ(Messages.Count(), 0);
 }
 
 } // namespace

@@ -4,7 +4,8 @@ namespace {
 
 using Strings = std::vector<std::wstring>;
 
-const Strings KFixedEntries{L"Recording devices", L"", L"Settings", L"", L"Donate", L"About", L"", L"Quit"};
+const Strings KFixedEntries{
+    L"Recording devices", L"", L"Settings", L"Devices...", L"", L"Donate", L"About", L"", L"Quit"};
 
 Strings AllCaptions(const TPopupMenu& AMenu) {
     Strings captions;
@@ -50,7 +51,7 @@ TEST_F(MainFormTest, TheMenuListsTheDevicesAboveTheFixedEntriesWithTheDefaultChe
         EXPECT_EQ(form.popAudioDevices.Items(i).Tag, i + 1);
     EXPECT_EQ(CheckedCaptions(), (Strings{L"Speakers"}));
     // The system menu shows the same state.
-    EXPECT_EQ(GetMenuItemCount(form.popAudioDevices.Handle()), 11);
+    EXPECT_EQ(GetMenuItemCount(form.popAudioDevices.Handle()), 12);
     EXPECT_EQ(GetMenuState(form.popAudioDevices.Handle(), 0, MF_BYPOSITION) & MF_CHECKED,
               static_cast<UINT>(MF_CHECKED));
 }
@@ -169,7 +170,7 @@ TEST_P(DeviceCountTest, EveryDeviceHasAVisibleRadioButtonWithinTheWorkArea) {
     EXPECT_TRUE(Inside(ScreenRectOf(form.Handle()), workArea)) << "the window leaves the work area";
     if (GetParam() <= 6) {
         EXPECT_EQ(form.ClientSize96().cx, 301);
-        EXPECT_EQ(form.ClientSize96().cy, 443) << "the designed size for up to six devices";
+        EXPECT_EQ(form.ClientSize96().cy, 464) << "the designed size for up to six devices";
     }
 }
 

@@ -5,6 +5,7 @@
 // outside by its control program, as another program or the user's hands would drive Windows.
 #include "AppFixture.h"
 
+#include "app/DeviceSettings.h"
 #include "app/MainForm.h"
 #include "base/Handles.h"
 #include "support/CommandOutput.h"
@@ -390,6 +391,54 @@ TEST_F(WindowsModelTest, TheShownWindowFollowsDevicesThatComeAndGo) {
     EXPECT_TRUE(
         RunMessagesUntil([&] { return form.gboxDevices().Items().IndexOf(L"Dock Speakers") < 0; }, 3000));
     EXPECT_EQ(GetFocus(), form.cbStartWithWindows().Handle());
+}
+
+} // namespace
+
+namespace {
+
+// A device the user renamed, unplugged and plugged into another port: Windows gives it a new id,
+// and its name follows it, in the menu and in the store; with a second device of that name it
+// follows neither.
+TEST_F(WindowsModelTest, ARenamedDeviceBackUnderANewIdKeepsItsName) {
+    Plug(L"tl_port1", L"Travel Headset");
+    const std::wstring oldId = Id(L"Travel Headset");
+    DeviceSettings::Save(Settings.OptionsKey, {.Id = oldId, .Name = L"Mine", .SystemName = L"Travel Headset"});
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+    EXPECT_EQ(form.popAudioDevices.Items(form.DeviceList().IndexOf(L"Travel Headset")).Caption, L"Mine");
+
+    Unplug(L"tl_port1");
+    Plug(L"tl_port2", L"Travel Headset");
+    const std::wstring newId = Id(L"Travel Headset");
+    ASSERT_NE(newId, oldId);
+    form.popAudioDevicesPopup();
+
+    const int index = form.DeviceList().IndexOf(L"Travel Headset");
+    ASSERT_NE(index, -1);
+    EXPECT_EQ(form.popAudioDevices.Items(index).Caption, L"Mine");
+    const std::vector<TDeviceSetting> stored = DeviceSettings::Load(Settings.OptionsKey);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Id, newId);
+    EXPECT_EQ(stored[0].Name, L"Mine");
+}
+
+TEST_F(WindowsModelTest, AHiddenDeviceBackUnderANewIdBesideAnotherOfItsNameMatchesNeither) {
+    const std::wstring gone = L"{0.0.0.00000000}.{00000000-0000-0000-0000-00000000dead}";
+    DeviceSettings::Save(Settings.OptionsKey, {.Id = gone, .Hidden = true, .SystemName = L"Travel Headset"});
+    Plug(L"tl_port2", L"Travel Headset");
+    Plug(L"tl_port3", L"Travel Headset");
+
+    TMainForm& form = Create();
+    form.popAudioDevicesPopup();
+
+    int shown = 0;
+    for (int i = 0; i < form.popAudioDevices.Count(); ++i)
+        shown += form.popAudioDevices.Items(i).Caption == L"Travel Headset" ? 1 : 0;
+    EXPECT_EQ(shown, 2) << "both shown: which one was hidden cannot be told";
+    const std::vector<TDeviceSetting> stored = DeviceSettings::Load(Settings.OptionsKey);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Id, gone) << "kept for when the device is back alone";
 }
 
 } // namespace

@@ -98,6 +98,19 @@ def information(x, y, size):
         (rounded_box(x, y, 0.5, 0.61, 0.06, 0.19, 0.03), white),
     ]
 
+def devices(x, y, size):
+    """Two loudspeaker boxes of the icon's orange, one behind the other: the devices."""
+    layers = []
+    for cx, cy, rim, face in ((0.64, 0.40, CONE_RIM, ORANGE_DARK), (0.38, 0.60, ORANGE_DARK, ORANGE)):
+        layers += [
+            (rounded_box(x, y, cx, cy, 0.22, 0.34, 0.06), rim),
+            (rounded_box(x, y, cx, cy, 0.18, 0.30, 0.045), face),
+            (circle(x, y, cx, cy - 0.14, 0.06), CONE),
+            (circle(x, y, cx, cy + 0.09, 0.13), CONE_RIM),
+            (circle(x, y, cx, cy + 0.09, 0.10), CONE),
+        ]
+    return layers
+
 def render(picture, size):
     """BGRA rows, top to bottom; one sample per pixel, edges smoothed by distance."""
     px = 1.0 / size
@@ -148,6 +161,7 @@ SMALL = [16, 20, 24, 32, 40, 48, 64]
 PICTURES = {
     "speaker.ico": (speaker, SMALL + [72, 96, 128, 148, 256]),
     "gears.ico": (gears, SMALL),
+    "devices.ico": (devices, SMALL),
     "dollar.ico": (dollar, SMALL),
     "information.ico": (information, SMALL),
 }
