@@ -152,7 +152,9 @@ TKeyRefusal TKeyChord::Refusal() const noexcept {
         ModifierCount(Modifiers) < 2)
         return TKeyRefusal::tkrOneModifier;
     const bool ctrl = Modifiers & MOD_CONTROL, alt = Modifiers & MOD_ALT, shift = Modifiers & MOD_SHIFT;
-    if (Key == VK_F12 || (Key == VK_ESCAPE && ctrl && shift && !alt) || (Key == VK_DELETE && ctrl && alt))
+    // Tab in any chord moves between windows (Alt+Shift+Tab, Ctrl+Alt+Tab) or tabs (Ctrl+Shift+Tab).
+    if (Key == VK_F12 || Key == VK_TAB || (Key == VK_ESCAPE && ctrl && shift && !alt) ||
+        (Key == VK_DELETE && ctrl && alt))
         return TKeyRefusal::tkrKeptByWindows;
     return TKeyRefusal::tkrNone;
 }

@@ -62,6 +62,8 @@ TEST(KeyChordTest, ReadsAsTheSystemsHotkeyFieldWritesItAndIsStoredInOneNumber) {
         {{MOD_CONTROL | MOD_SHIFT, VK_ESCAPE}, L"Ctrl + Shift + Esc", false},
         {{MOD_CONTROL | MOD_ALT, VK_DELETE}, L"Ctrl + Alt + Delete", false},
         {{MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_DELETE}, L"Ctrl + Shift + Alt + Delete", false},
+        {{MOD_CONTROL | MOD_SHIFT, VK_TAB}, L"Ctrl + Shift + Tab", false}, // every browser's previous tab
+        {{MOD_WIN | MOD_CONTROL, VK_TAB}, L"Win + Ctrl + Tab", false},
         {{MOD_CONTROL | MOD_SHIFT, VK_MENU}, L"Ctrl + Shift + Alt", false}, // a modifier is no key
         {{MOD_CONTROL | MOD_ALT, 0}, L"Ctrl + Alt + ", false},
     };

@@ -73,6 +73,10 @@ TEST_F(HotkeyFieldTest, AChordOfOneModifierOrOneWindowsKeepsIsRefusedAndTheOldKe
         {{0, VK_F9}, KTwoModifiers},
         {{MOD_CONTROL | MOD_ALT, VK_F12}, L"Windows keeps this key for itself. Choose another."},
         {{MOD_CONTROL | MOD_SHIFT, VK_ESCAPE}, L"Windows keeps this key for itself. Choose another."},
+        // Tab in a chord moves between windows and tabs: the previous tab, the task switcher.
+        {{MOD_CONTROL | MOD_SHIFT, VK_TAB}, L"Windows keeps this key for itself. Choose another."},
+        {{MOD_CONTROL | MOD_ALT, VK_TAB}, L"Windows keeps this key for itself. Choose another."},
+        {{MOD_ALT | MOD_SHIFT, VK_TAB}, L"Windows keeps this key for itself. Choose another."},
     };
     for (const auto& row : rows) {
         const std::string name = testing::PrintToString(row.Chord.Text());
