@@ -56,7 +56,7 @@ void TMainForm::InitOptions() {
 void TMainForm::RefuseStoredKeyOfAnotherLayout() {
     // As a key another program holds is refused: one balloon, the box unchecked.
     if (FOptions.NextDeviceHotkey && !FHotkey.Registered() && FOptions.NextDeviceHotkeyKey.TypesCharacter())
-        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+        HotkeyRefused(FOptions.NextDeviceHotkeyKey, ERROR_HOTKEY_ALREADY_REGISTERED);
 }
 
 bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {
@@ -131,15 +131,19 @@ void TMainForm::cbNextDeviceHotkeyClick() {
         FHotkey.Unregister();
         return;
     }
-    if (!FHotkey.Register(hkNextDevice().Chord()))
-        HotkeyRefused(hkNextDevice().Chord());
+    // The field's key may have been stored on another layout and refused at start for that.
+    const TKeyChord chord = hkNextDevice().Chord();
+    if (chord.TypesCharacter())
+        HotkeyRefused(chord, ERROR_HOTKEY_ALREADY_REGISTERED);
+    else if (!FHotkey.Register(chord))
+        HotkeyRefused(chord, FHotkey.LastError());
 }
 
 void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
     if (FOptions.NextDeviceHotkey && !FHotkey.Register(AChord)) {
         // The key registered before stays, and the field shows it again.
         hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);
-        ShowHotkeyRefusal(AChord);
+        ShowHotkeyRefusal(AChord, FHotkey.LastError());
         return;
     }
     try {
@@ -150,17 +154,16 @@ void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
     FOptions.NextDeviceHotkeyKey = AChord;
 }
 
-void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord) {
-    const DWORD error = FHotkey.LastError();
+void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord, DWORD AError) {
     const std::wstring text =
-        error == ERROR_HOTKEY_ALREADY_REGISTERED || error == 0
+        AError == ERROR_HOTKEY_ALREADY_REGISTERED || AError == 0
             ? AChord.Text() + L" is already used by another program. Choose another key."
-            : L"Tonelatch could not register " + AChord.Text() + L" (error " + std::to_wstring(error) + L").";
+            : L"Tonelatch could not register " + AChord.Text() + L" (error " + std::to_wstring(AError) + L").";
     RzTrayIcon.ShowBalloonHint(FSettings.Title, text, TBalloonIcon::biError, KBalloonSeconds);
 }
 
-void TMainForm::HotkeyRefused(const TKeyChord& AChord) {
-    ShowHotkeyRefusal(AChord);
+void TMainForm::HotkeyRefused(const TKeyChord& AChord, DWORD AError) {
+    ShowHotkeyRefusal(AChord, AError);
     cbNextDeviceHotkey().SetChecked(false); // saved by its handler
 }
 
@@ -169,7 +172,7 @@ void TMainForm::HotkeyStartRetry() {
     if (delay.count() > 0)
         SetTimer(Handle(), KHotkeyRetryTimer, static_cast<UINT>(delay.count()), nullptr);
     else
-        HotkeyRefused(FOptions.NextDeviceHotkeyKey);
+        HotkeyRefused(FOptions.NextDeviceHotkeyKey, FHotkey.LastError());
 }
 
 void TMainForm::HotkeyRetryDue() {
@@ -209,7 +212,7 @@ void TMainForm::AnswerSystemReturned() {
         FReturnFailureTold = false;
     } else if (!FReturnFailureTold) {
         FReturnFailureTold = true;
-        ShowHotkeyRefusal(FOptions.NextDeviceHotkeyKey);
+        ShowHotkeyRefusal(FOptions.NextDeviceHotkeyKey, FHotkey.LastError());
     }
 }
 

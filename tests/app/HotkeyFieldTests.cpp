@@ -162,6 +162,26 @@ TEST_F(HotkeyFieldTest, AStoredKeyThatTypesACharacterHereIsRefusedAtStart) {
     EXPECT_FALSE(form.cbNextDeviceHotkey().Checked());
 }
 
+// Checking the box again after that refusal asks for the same key: refused again, not registered.
+TEST_F(HotkeyFieldTest, CheckingTheBoxDoesNotRegisterAKeyThatTypesACharacterHere) {
+    const DWORD on = 1, ctrlAltQ = TKeyChord{MOD_CONTROL | MOD_ALT, 'Q'}.Packed();
+    RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"NextDeviceHotkey", REG_DWORD, &on,
+                    sizeof on);
+    RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"NextDeviceHotkeyKey", REG_DWORD,
+                    &ctrlAltQ, sizeof ctrlAltQ);
+    const TGermanLayout german;
+    TMainForm& form = Create();
+    ASSERT_FALSE(form.cbNextDeviceHotkey().Checked());
+    const int balloons = Balloons();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered()) << "Ctrl + Alt + Q would take @ from every program";
+    EXPECT_FALSE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), 0);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + Q is already used by another program. Choose another key.");
+}
+
 TEST_F(HotkeyFieldTest, KeysOfTheNavigationBlockAndTheNumberPadReadByTheirNames) {
     TMainForm& form = Create();
     const struct {
