@@ -243,7 +243,8 @@ private:
     TNextDeviceHotkey FHotkey;
     THotkeyStartRetries FHotkeyRetries;
     TSessionNotifications FSessions;
-    // A failure to register the key again after a return, told once until it works again.
+    // A failure to register the key again after a return, told once until it works again or the
+    // user sets the key or the box anew.
     bool FReturnFailureTold = false;
     // What the notifications of the burst under way said, and whether the system came back.
     bool FBurstChangedDefault = false;

@@ -127,6 +127,7 @@ void TMainForm::cbNextDeviceHotkeyClick() {
     if (!SaveOptionBox(cbNextDeviceHotkey(), FOptions.NextDeviceHotkey, Options::KNextDeviceHotkey))
         return;
     KillTimer(Handle(), KHotkeyRetryTimer);
+    FReturnFailureTold = false; // the user's own try: a later failure is news again
     if (!FOptions.NextDeviceHotkey) {
         FHotkey.Unregister();
         return;
@@ -140,6 +141,7 @@ void TMainForm::cbNextDeviceHotkeyClick() {
 }
 
 void TMainForm::hkNextDeviceChange(const TKeyChord& AChord) {
+    FReturnFailureTold = false;
     if (FOptions.NextDeviceHotkey && !FHotkey.Register(AChord)) {
         // The key registered before stays, and the field shows it again.
         hkNextDevice().SetChord(FOptions.NextDeviceHotkeyKey);

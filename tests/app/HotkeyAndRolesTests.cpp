@@ -677,6 +677,32 @@ TEST_F(HotkeyAndRolesTest, AKeyThatCannotBeRegisteredAgainAfterUnlockingKeepsThe
     Press(KCtrlAltF9, 1);
 }
 
+// Told once until the key works again: once the user has it registered afresh (the box checked
+// again), a later failure after a return is news, and told.
+TEST_F(HotkeyAndRolesTest, AFailureAfterAReturnIsToldAgainOnceTheUserHasTheKeyWorking) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    const auto droppedAndUnlocked = [&] {
+        UnregisterHotKey(form.Handle(), form.NextDeviceHotkey().Id());
+        HotkeyFault = [](const TKeyChord&) { return DWORD{ERROR_ACCESS_DENIED}; };
+        SendMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+        RunMessagesFor(400);
+        HotkeyFault = nullptr;
+    };
+    const int balloons = Balloons();
+    droppedAndUnlocked();
+    EXPECT_EQ(Balloons(), balloons + 1);
+
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ASSERT_TRUE(form.NextDeviceHotkey().Registered());
+    EXPECT_EQ(Balloons(), balloons + 1);
+    droppedAndUnlocked();
+    EXPECT_EQ(Balloons(), balloons + 2) << "the second failure, weeks later, is not told";
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Tonelatch could not register Ctrl + Alt + F11 (error 5).");
+}
+
 // Started by Windows at logon, before Remote Desktop Services: the registration is tried again.
 TEST_F(HotkeyAndRolesTest, SessionNotificationsRefusedAtLogonAreRegisteredOnARetry) {
     Settings.SessionRetryMs = 30;
