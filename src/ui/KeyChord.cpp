@@ -25,6 +25,7 @@ const wchar_t* FixedKeyName(UINT AKey) {
     case VK_ESCAPE: return L"Esc";
     case VK_TAB: return L"Tab";
     case VK_PAUSE: return L"Pause";
+    case VK_CANCEL: return L"Break"; // Pause with Ctrl held; its scan code is Scroll Lock's
     case VK_SNAPSHOT: return L"Print Screen";
     case VK_SCROLL: return L"Scroll Lock";
     case VK_MULTIPLY: return L"Num *";

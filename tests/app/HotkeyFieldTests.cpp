@@ -193,6 +193,7 @@ TEST_F(HotkeyFieldTest, KeysOfTheNavigationBlockAndTheNumberPadReadByTheirNames)
         {VK_INSERT, L"Insert"}, {VK_DELETE, L"Delete"},   {VK_NUMLOCK, L"Num Lock"}, {VK_NUMPAD0, L"Num 0"},
         {VK_NUMPAD7, L"Num 7"}, {VK_MULTIPLY, L"Num *"},  {VK_ADD, L"Num +"},        {VK_SUBTRACT, L"Num -"},
         {VK_DIVIDE, L"Num /"},  {VK_DECIMAL, L"Num Del"},
+        {VK_CANCEL, L"Break"}, // Pause, as it arrives with Ctrl held
     };
     for (const auto& row : rows) {
         TypeIntoHotkeyField(form, {MOD_CONTROL | MOD_SHIFT, row.Key});
