@@ -385,6 +385,17 @@ TEST_F(HotkeyAndRolesTest, ASwitchWhoseCommunicationsRoleIsRefusedStillKeepsTheD
     EXPECT_EQ(DefaultName(), L"HDMI Output");
     EXPECT_EQ(Audio.DefaultFor(eConsole), 2);
     EXPECT_EQ(form.Keeper().KeptName(), L"HDMI Output");
+    EXPECT_EQ(Balloons(), balloons + 1) << form.RzTrayIcon.LastBalloon().Text;
+    EXPECT_EQ(Messages.Count(), 0);
+
+    // Another program takes the default: switched back, which the same refusal does not spoil.
+    RoleBecomes(eMultimedia, 0);
+    EXPECT_EQ(Audio.DefaultFor(eMultimedia), 2);
+    EXPECT_EQ(Balloons(), balloons + 2);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Switched back to HDMI Output: Speakers had been made the default.");
+    RunMessagesFor(400);
+    EXPECT_EQ(Balloons(), balloons + 2) << form.RzTrayIcon.LastBalloon().Text;
 
     // The recording switch is reported by the same function, in its own words.
     ChooseRecordingInMenu(form, L"Headset Microphone");
