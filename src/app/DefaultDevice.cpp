@@ -6,6 +6,8 @@
 
 #include <wrl/client.h>
 
+#include <algorithm>
+
 using Microsoft::WRL::ComPtr;
 
 namespace {
@@ -132,6 +134,10 @@ TDefaultDevice::TSwitchResult TDefaultDevice::Switch(const wchar_t* ADeviceId,
             break;
         }
     }
+    const bool communicationsAsked = std::find(ARoles.begin(), ARoles.end(), eCommunications) != ARoles.end() &&
+                                     (result.Switched == S_OK || result.FailedRole == eCommunications);
+    if (communicationsAsked && ADeviceId && Listed(ADeviceId))
+        FCommunicationsRefusedId = result.Switched == S_OK ? L"" : ADeviceId;
     return result;
 }
 
@@ -181,8 +187,13 @@ TDefaultDevice::TDecision TDefaultDevice::Settle(bool ADefaultChanged,
         FindMovedKeptDevice(decision);
     const bool keptActive = Listed(FKeeper.KeptId());
     // The roles a switch sets are kept together: a change of any one is a change away.
-    const std::wstring& away = FRoles.AwayFromKept(decision.Look.Id, decision.Look.ConsoleId,
-                                                   decision.Look.CommunicationsId, FKeeper.KeptId());
+    // A role the kept device refused (an empty id counts as kept) is no one's taking.
+    static const std::wstring KNotRead;
+    const std::wstring& communications = TDefaultKeeper::SameId(FCommunicationsRefusedId, FKeeper.KeptId())
+                                             ? KNotRead
+                                             : decision.Look.CommunicationsId;
+    const std::wstring& away = FRoles.AwayFromKept(decision.Look.Id, decision.Look.ConsoleId, communications,
+                                                   FKeeper.KeptId());
     decision.TakenBy = TDefaultKeeper::SameId(away, decision.Look.Id) ? decision.Look.Name : NameOf(away);
     const TDefaultKeeper::TAction action = ADefaultChanged ? FKeeper.DefaultChanged(away, keptActive, ANow)
                                                            : FKeeper.DevicesChanged(away, keptActive);

@@ -129,6 +129,9 @@ private:
     TComCreator FCreator;
     TSwitchRoles FRoles;
     TDeviceChoices FChoices;
+    // The playback device whose last switch set console and multimedia but was refused the
+    // communications role: that role away from it is no change away from the kept device.
+    std::wstring FCommunicationsRefusedId;
     TStringList FDeviceList, FShownList;
     TEndpointEnumeration FEndpoints;
     TStringList FRecordingList, FShownRecordingList;

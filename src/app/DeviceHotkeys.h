@@ -31,7 +31,8 @@ public:
         // What is stored for it, the box and the key (the window's options).
         bool* Enabled = nullptr;
         TKeyChord* Chord = nullptr;
-        // A failure to register the key again after a return, told once until it works again.
+        // A failure to register the key again after a return, told once until it works again or
+        // the user sets the key or the box anew.
         bool ReturnFailureTold = false;
         // The controls that show it, and what a press does.
         TCheckBox* Box = nullptr;

@@ -243,8 +243,10 @@ void TMainForm::NoteDefaultQuietly(const std::wstring& AName) {
 void TMainForm::SwitchBack(const std::wstring& ADefaultName, const std::wstring& ATakenBy) {
     // The same calls as a user's switch; a failure is told in a balloon, never in a box, and not
     // tried again until the next change.
+    // Console and multimedia set is the device back, as for a user's switch.
     const TDefaultKeeper& keeper = FDefault.Keeper();
-    if (!FDefault.Switch(keeper.KeptId().c_str()).Succeeded()) {
+    const TDefaultDevice::TSwitchResult result = FDefault.Switch(keeper.KeptId().c_str());
+    if (!result.Succeeded() && !result.OnlyCommunicationsFailed()) {
         NoteDefaultQuietly(ADefaultName);
         RzTrayIcon.ShowBalloonHint(FSettings.Title,
                                    L"Oh, no, switching your default audio playback device failed.",

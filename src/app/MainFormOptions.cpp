@@ -69,7 +69,7 @@ void TMainForm::RefuseStoredKeyOfAnotherLayout() {
     // As a key another program holds is refused: one balloon, the box unchecked.
     for (TDeviceHotkeys::TKey& key : FHotkeys)
         if (*key.Enabled && !key.Registration.Registered() && key.Chord->TypesCharacter())
-            HotkeyRefused(key, *key.Chord);
+            HotkeyRefused(key, *key.Chord, ERROR_HOTKEY_ALREADY_REGISTERED);
 }
 
 bool TMainForm::SaveOptionBox(TCheckBox& ABox, bool& AStored, const wchar_t* AValueName) {
@@ -140,15 +140,21 @@ void TMainForm::cbNextDeviceHotkeyClick(TDeviceHotkeys::TKey& AKey) {
     if (!SaveOptionBox(*AKey.Box, *AKey.Enabled, AKey.EnabledValue()))
         return;
     KillTimer(Handle(), AKey.RetryTimer);
+    AKey.ReturnFailureTold = false; // the user's own try: a later failure is news again
     if (!*AKey.Enabled) {
         AKey.Registration.Unregister();
         return;
     }
-    if (!AKey.Registration.Register(AKey.Field->Chord()))
-        HotkeyRefused(AKey, AKey.Field->Chord());
+    // The field's key may have been stored on another layout and refused at start for that.
+    const TKeyChord chord = AKey.Field->Chord();
+    if (chord.TypesCharacter())
+        HotkeyRefused(AKey, chord, ERROR_HOTKEY_ALREADY_REGISTERED);
+    else if (!AKey.Registration.Register(chord))
+        HotkeyRefused(AKey, chord, AKey.Registration.LastError());
 }
 
 void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
+    AKey.ReturnFailureTold = false;
     // One chord cannot serve both keys: the field that would take the other's is refused.
     const TDeviceHotkeys::TKey& other = FHotkeys.Other(AKey);
     if (AChord == other.Field->Chord()) {
@@ -162,7 +168,7 @@ void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& 
     if (*AKey.Enabled && !AKey.Registration.Register(AChord)) {
         // The key registered before stays, and the field shows it again.
         AKey.Field->SetChord(*AKey.Chord);
-        ShowHotkeyRefusal(AKey, AChord);
+        ShowHotkeyRefusal(AChord, AKey.Registration.LastError());
         return;
     }
     try {
@@ -173,17 +179,16 @@ void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& 
     *AKey.Chord = AChord;
 }
 
-void TMainForm::ShowHotkeyRefusal(const TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
-    const DWORD error = AKey.Registration.LastError();
+void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord, DWORD AError) {
     const std::wstring text =
-        error == ERROR_HOTKEY_ALREADY_REGISTERED || error == 0
+        AError == ERROR_HOTKEY_ALREADY_REGISTERED || AError == 0
             ? AChord.Text() + L" is already used by another program. Choose another key."
-            : L"Tonelatch could not register " + AChord.Text() + L" (error " + std::to_wstring(error) + L").";
+            : L"Tonelatch could not register " + AChord.Text() + L" (error " + std::to_wstring(AError) + L").";
     RzTrayIcon.ShowBalloonHint(FSettings.Title, text, TBalloonIcon::biError, KBalloonSeconds);
 }
 
-void TMainForm::HotkeyRefused(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
-    ShowHotkeyRefusal(AKey, AChord);
+void TMainForm::HotkeyRefused(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord, DWORD AError) {
+    ShowHotkeyRefusal(AChord, AError);
     AKey.Box->SetChecked(false); // saved by its handler
 }
 
@@ -192,7 +197,7 @@ void TMainForm::HotkeyStartRetry(TDeviceHotkeys::TKey& AKey) {
     if (delay.count() > 0)
         SetTimer(Handle(), AKey.RetryTimer, static_cast<UINT>(delay.count()), nullptr);
     else
-        HotkeyRefused(AKey, *AKey.Chord);
+        HotkeyRefused(AKey, *AKey.Chord, AKey.Registration.LastError());
 }
 
 void TMainForm::HotkeyRetryDue(TDeviceHotkeys::TKey& AKey) {
@@ -240,7 +245,7 @@ void TMainForm::AnswerSystemReturned() {
             key.ReturnFailureTold = false;
         } else if (!key.ReturnFailureTold) {
             key.ReturnFailureTold = true;
-            ShowHotkeyRefusal(key, *key.Chord);
+            ShowHotkeyRefusal(*key.Chord, key.Registration.LastError());
         }
     }
 }

@@ -25,6 +25,7 @@ const wchar_t* FixedKeyName(UINT AKey) {
     case VK_ESCAPE: return L"Esc";
     case VK_TAB: return L"Tab";
     case VK_PAUSE: return L"Pause";
+    case VK_CANCEL: return L"Break"; // Pause with Ctrl held; its scan code is Scroll Lock's
     case VK_SNAPSHOT: return L"Print Screen";
     case VK_SCROLL: return L"Scroll Lock";
     case VK_MULTIPLY: return L"Num *";
@@ -152,7 +153,9 @@ TKeyRefusal TKeyChord::Refusal() const noexcept {
         ModifierCount(Modifiers) < 2)
         return TKeyRefusal::tkrOneModifier;
     const bool ctrl = Modifiers & MOD_CONTROL, alt = Modifiers & MOD_ALT, shift = Modifiers & MOD_SHIFT;
-    if (Key == VK_F12 || (Key == VK_ESCAPE && ctrl && shift && !alt) || (Key == VK_DELETE && ctrl && alt))
+    // Tab in any chord moves between windows (Alt+Shift+Tab, Ctrl+Alt+Tab) or tabs (Ctrl+Shift+Tab).
+    if (Key == VK_F12 || Key == VK_TAB || (Key == VK_ESCAPE && ctrl && shift && !alt) ||
+        (Key == VK_DELETE && ctrl && alt))
         return TKeyRefusal::tkrKeptByWindows;
     return TKeyRefusal::tkrNone;
 }

@@ -17,7 +17,7 @@ struct TKeyChord {
     bool operator==(const TKeyChord&) const = default;
     // A chord that belongs to no one else: a key that is no modifier itself, held with two of
     // Ctrl, Alt, Shift and Win (a chord of one is the system's or every editor's: Ctrl+C, Alt+F4),
-    // and none that Windows keeps (F12 for the debugger, Ctrl+Shift+Esc, Ctrl+Alt+Delete). The
+    // and none that Windows keeps (F12 for the debugger, Tab, Ctrl+Shift+Esc, Ctrl+Alt+Delete). The
     // keyboard layout is not asked: see TypesCharacter.
     TKeyRefusal Refusal() const noexcept;
     bool Usable() const noexcept { return Refusal() == TKeyRefusal::tkrNone; }

@@ -62,6 +62,8 @@ TEST(KeyChordTest, ReadsAsTheSystemsHotkeyFieldWritesItAndIsStoredInOneNumber) {
         {{MOD_CONTROL | MOD_SHIFT, VK_ESCAPE}, L"Ctrl + Shift + Esc", false},
         {{MOD_CONTROL | MOD_ALT, VK_DELETE}, L"Ctrl + Alt + Delete", false},
         {{MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_DELETE}, L"Ctrl + Shift + Alt + Delete", false},
+        {{MOD_CONTROL | MOD_SHIFT, VK_TAB}, L"Ctrl + Shift + Tab", false}, // every browser's previous tab
+        {{MOD_WIN | MOD_CONTROL, VK_TAB}, L"Win + Ctrl + Tab", false},
         {{MOD_CONTROL | MOD_SHIFT, VK_MENU}, L"Ctrl + Shift + Alt", false}, // a modifier is no key
         {{MOD_CONTROL | MOD_ALT, 0}, L"Ctrl + Alt + ", false},
     };
@@ -401,6 +403,17 @@ TEST_F(HotkeyAndRolesTest, ASwitchWhoseCommunicationsRoleIsRefusedStillKeepsTheD
     EXPECT_EQ(DefaultName(), L"HDMI Output");
     EXPECT_EQ(Audio.DefaultFor(eConsole), 2);
     EXPECT_EQ(form.Keeper().KeptName(), L"HDMI Output");
+    EXPECT_EQ(Balloons(), balloons + 1) << form.RzTrayIcon.LastBalloon().Text;
+    EXPECT_EQ(Messages.Count(), 0);
+
+    // Another program takes the default: switched back, which the same refusal does not spoil.
+    RoleBecomes(eMultimedia, 0);
+    EXPECT_EQ(Audio.DefaultFor(eMultimedia), 2);
+    EXPECT_EQ(Balloons(), balloons + 2);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Switched back to HDMI Output: Speakers had been made the default.");
+    RunMessagesFor(400);
+    EXPECT_EQ(Balloons(), balloons + 2) << form.RzTrayIcon.LastBalloon().Text;
 
     // The recording switch is reported by the same function, in its own words.
     ChooseRecordingInMenu(form, L"Headset Microphone");
@@ -691,6 +704,32 @@ TEST_F(HotkeyAndRolesTest, AKeyThatCannotBeRegisteredAgainAfterUnlockingKeepsThe
     unlock();
     EXPECT_EQ(Balloons(), balloons + 1);
     Press(KCtrlAltF9, 1);
+}
+
+// Told once until the key works again: once the user has it registered afresh (the box checked
+// again), a later failure after a return is news, and told.
+TEST_F(HotkeyAndRolesTest, AFailureAfterAReturnIsToldAgainOnceTheUserHasTheKeyWorking) {
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    const auto droppedAndUnlocked = [&] {
+        UnregisterHotKey(form.Handle(), form.NextDeviceHotkey().Id());
+        HotkeyFault = [](const TKeyChord&) { return DWORD{ERROR_ACCESS_DENIED}; };
+        SendMessageW(form.Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+        RunMessagesFor(400);
+        HotkeyFault = nullptr;
+    };
+    const int balloons = Balloons();
+    droppedAndUnlocked();
+    EXPECT_EQ(Balloons(), balloons + 1);
+
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    ASSERT_TRUE(form.NextDeviceHotkey().Registered());
+    EXPECT_EQ(Balloons(), balloons + 1);
+    droppedAndUnlocked();
+    EXPECT_EQ(Balloons(), balloons + 2) << "the second failure, weeks later, is not told";
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, L"Tonelatch could not register Ctrl + Alt + F11 (error 5).");
 }
 
 // Started by Windows at logon, before Remote Desktop Services: the registration is tried again.

@@ -73,6 +73,10 @@ TEST_F(HotkeyFieldTest, AChordOfOneModifierOrOneWindowsKeepsIsRefusedAndTheOldKe
         {{0, VK_F9}, KTwoModifiers},
         {{MOD_CONTROL | MOD_ALT, VK_F12}, L"Windows keeps this key for itself. Choose another."},
         {{MOD_CONTROL | MOD_SHIFT, VK_ESCAPE}, L"Windows keeps this key for itself. Choose another."},
+        // Tab in a chord moves between windows and tabs: the previous tab, the task switcher.
+        {{MOD_CONTROL | MOD_SHIFT, VK_TAB}, L"Windows keeps this key for itself. Choose another."},
+        {{MOD_CONTROL | MOD_ALT, VK_TAB}, L"Windows keeps this key for itself. Choose another."},
+        {{MOD_ALT | MOD_SHIFT, VK_TAB}, L"Windows keeps this key for itself. Choose another."},
     };
     for (const auto& row : rows) {
         const std::string name = testing::PrintToString(row.Chord.Text());
@@ -158,6 +162,26 @@ TEST_F(HotkeyFieldTest, AStoredKeyThatTypesACharacterHereIsRefusedAtStart) {
     EXPECT_FALSE(form.cbNextDeviceHotkey().Checked());
 }
 
+// Checking the box again after that refusal asks for the same key: refused again, not registered.
+TEST_F(HotkeyFieldTest, CheckingTheBoxDoesNotRegisterAKeyThatTypesACharacterHere) {
+    const DWORD on = 1, ctrlAltQ = TKeyChord{MOD_CONTROL | MOD_ALT, 'Q'}.Packed();
+    RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"NextDeviceHotkey", REG_DWORD, &on,
+                    sizeof on);
+    RegSetKeyValueW(HKEY_CURRENT_USER, OptionsKey.Path().c_str(), L"NextDeviceHotkeyKey", REG_DWORD,
+                    &ctrlAltQ, sizeof ctrlAltQ);
+    const TGermanLayout german;
+    TMainForm& form = Create();
+    ASSERT_FALSE(form.cbNextDeviceHotkey().Checked());
+    const int balloons = Balloons();
+    ClickBox(form.gboxSettings(), form.cbNextDeviceHotkey());
+    EXPECT_FALSE(form.NextDeviceHotkey().Registered()) << "Ctrl + Alt + Q would take @ from every program";
+    EXPECT_FALSE(form.cbNextDeviceHotkey().Checked());
+    EXPECT_EQ(OptionsKey.Flag(L"NextDeviceHotkey"), 0);
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text,
+              L"Ctrl + Alt + Q is already used by another program. Choose another key.");
+}
+
 TEST_F(HotkeyFieldTest, KeysOfTheNavigationBlockAndTheNumberPadReadByTheirNames) {
     TMainForm& form = Create();
     const struct {
@@ -169,6 +193,7 @@ TEST_F(HotkeyFieldTest, KeysOfTheNavigationBlockAndTheNumberPadReadByTheirNames)
         {VK_INSERT, L"Insert"}, {VK_DELETE, L"Delete"},   {VK_NUMLOCK, L"Num Lock"}, {VK_NUMPAD0, L"Num 0"},
         {VK_NUMPAD7, L"Num 7"}, {VK_MULTIPLY, L"Num *"},  {VK_ADD, L"Num +"},        {VK_SUBTRACT, L"Num -"},
         {VK_DIVIDE, L"Num /"},  {VK_DECIMAL, L"Num Del"},
+        {VK_CANCEL, L"Break"}, // Pause, as it arrives with Ctrl held
     };
     for (const auto& row : rows) {
         TypeIntoHotkeyField(form, {MOD_CONTROL | MOD_SHIFT, row.Key});
