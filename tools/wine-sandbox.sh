@@ -7,10 +7,10 @@
 #   Z:  an empty scratch folder
 #   S:  another scratch folder, the current folder of every test program (tools/wine-run.sh)
 #   the user folders are plain folders inside the prefix
-#   tools/wine-sandbox.sh PREFIX_DIR BUILD_DIR
+#   tools/wine-sandbox.sh PREFIX_DIR BUILD_DIR [SCRATCH_DIR]   (BUILD_DIR/wine/scratch unless given)
 set -euo pipefail
 prefix=$1 build=$2
-scratch=$build/wine/scratch
+scratch=${3:-$build/wine/scratch}
 mkdir -p "$scratch/z" "$scratch/current"
 # Tests that delete near a drive's root check for this mark before they start.
 touch "$scratch/current/tonelatch-scratch-drive"
