@@ -58,11 +58,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 Quillmere"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
+!include "nsDialogs.nsh"
 !include "RunningCopy.nsh"
 
 !define MUI_ICON "${NSISDIR}\Contrib\Graphics\Icons\modern-install.ico"
 !define MUI_UNICON "${NSISDIR}\Contrib\Graphics\Icons\modern-uninstall.ico"
-!define MUI_COMPONENTSPAGE_NODESC
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -70,14 +70,14 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 Quillmere"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Tonelatch"
 !insertmacro MUI_PAGE_FINISH
 
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_COMPONENTS
+UninstPage custom un.ConfirmPage un.ConfirmPageLeave
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
 
 Var PreviousFolder
 Var WasRunning
+Var PurgeBox
 
 Function .onInit
   !insertmacro TakeSetupLock
@@ -154,7 +154,7 @@ Section "-un.Tonelatch"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
-Section /o "un.Also remove my settings" SecPurge
+Section /o "-un.Also remove my settings" SecPurge
   DeleteRegKey HKCU "${SETTINGS_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Quillmere"
 SectionEnd
@@ -166,5 +166,31 @@ Function un.onInit
   ${GetOptions} $0 "/PURGE" $1
   ${IfNot} ${Errors}
     SectionSetFlags ${SecPurge} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd
+
+; Unchecked: the settings stay for a later install, as users expect.
+Function un.ConfirmPage
+  !insertmacro MUI_HEADER_TEXT "Uninstall Tonelatch" "Remove Tonelatch from this computer."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 24u "Tonelatch will be removed from:$\r$\n$INSTDIR"
+  Pop $0
+  ${NSD_CreateCheckbox} 0 36u 100% 12u "Also remove my settings"
+  Pop $PurgeBox
+  ${If} ${SectionIsSelected} ${SecPurge}
+    ${NSD_Check} $PurgeBox
+  ${EndIf}
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${WM_SETTEXT} 0 "STR:&Uninstall"
+  nsDialogs::Show
+FunctionEnd
+
+Function un.ConfirmPageLeave
+  ${NSD_GetState} $PurgeBox $0
+  ${If} $0 = ${BST_CHECKED}
+    SectionSetFlags ${SecPurge} ${SF_SELECTED}
+  ${Else}
+    SectionSetFlags ${SecPurge} 0
   ${EndIf}
 FunctionEnd

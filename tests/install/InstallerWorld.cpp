@@ -52,8 +52,9 @@ std::wstring TempFolder() {
     return path;
 }
 
-// Processes whose image lies in the temporary folder: the uninstaller's running copy.
-bool TempCopyRunning() {
+// Processes whose image lies in the temporary folder: the uninstaller's running copy. With
+// AEnd, each is ended (a test's clean-up after a failure that left one showing its window).
+bool TempCopyRunning(bool AEnd = false) {
     const std::wstring temp = TempFolder();
     const THandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{sizeof entry};
@@ -63,8 +64,14 @@ bool TempCopyRunning() {
             continue;
         wchar_t path[MAX_PATH * 2] = {};
         DWORD size = MAX_PATH * 2;
-        if (QueryFullProcessImageNameW(process.get(), 0, path, &size) && StartsWithText(path, temp))
+        if (!QueryFullProcessImageNameW(process.get(), 0, path, &size) || !StartsWithText(path, temp))
+            continue;
+        if (!AEnd)
             return true;
+        if (const THandle ending{OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)}) {
+            TerminateProcess(ending.get(), 9);
+            WaitForSingleObject(ending.get(), 5000);
+        }
     }
     return false;
 }
@@ -104,9 +111,13 @@ long RunUninstall(const std::wstring& ACommandLine) {
         code = first.Ended(30000);
     }
     // The first process only starts the copy; the copy does the work.
+    WaitForUninstallerCopy();
+    return code;
+}
+
+void WaitForUninstallerCopy() {
     for (int i = 0; i < 600 && TempCopyRunning(); ++i)
         Sleep(50);
-    return code;
 }
 
 std::wstring TValue::Text() const {
@@ -303,6 +314,7 @@ void QuitEveryCopy() {
 }
 
 void CleanSlate() {
+    TempCopyRunning(true);
     QuitEveryCopy();
     for (const std::wstring& folder : {DefaultFolder(), std::wstring(L"C:\\Apps")}) {
         std::error_code ignored;

@@ -35,6 +35,8 @@ long RunSetup(const std::wstring& ASetup, const std::wstring& ASwitches, DWORD A
 // The uninstaller started with AArguments; then waited for until its copy in the temporary
 // folder (where it runs from) has ended. Its first process's exit code, or -1.
 long RunUninstall(const std::wstring& ACommandLine);
+// Waits (up to 30 s) until no program runs from the temporary folder: the uninstaller's copy.
+void WaitForUninstallerCopy();
 
 struct TValue {
     DWORD Type = 0;
