@@ -41,7 +41,6 @@ Caption "Tonelatch ${VERSION} Setup"
 OutFile "${OUTFILE}"
 ; The folder of the last install when there is one; else the user's programs folder (.onInit).
 InstallDir "$LOCALAPPDATA\Programs\Tonelatch"
-InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
@@ -79,20 +78,99 @@ Var PreviousFolder
 Var WasRunning
 Var PurgeBox
 
-Function .onInit
-  !insertmacro TakeSetupLock
-  ReadRegStr $PreviousFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ; No earlier install and no /D=: the known folder, which a user or a policy may have moved.
-  ${If} $PreviousFolder == ""
-  ${AndIf} $INSTDIR == "$LOCALAPPDATA\Programs\Tonelatch"
-    System::Call 'shell32::SHGetKnownFolderPath(g "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}", i 0, p 0, *p .r1) i .r0'
-    ${If} $0 == 0
-      System::Call '*$1(&w${NSIS_MAX_STRLEN} .r2)'
-      ${If} $2 != ""
-        StrCpy $INSTDIR "$2\Tonelatch"
+; The last install's folder as the registry holds it: outside input, taken only when it is a
+; plain absolute folder on a drive (not the drive's root, no "..", no character Windows refuses
+; in a name, shorter than the paths Windows takes) that still exists; else cleared.
+Function CheckPreviousFolder
+  StrLen $1 $PreviousFolder
+  ${If} $1 < 4
+  ${OrIf} $1 > 200
+    StrCpy $PreviousFolder ""
+    Return
+  ${EndIf}
+  StrCpy $3 $PreviousFolder 2 1
+  ${IfNot} $3 == ":\"
+    StrCpy $PreviousFolder ""
+    Return
+  ${EndIf}
+  StrCpy $4 0
+  ${Do}
+    ; This character as a number: no control character, and a drive letter first.
+    StrCpy $5 $PreviousFolder 1 $4
+    System::Call '*(&w2 r5) p .r6'
+    System::Call '*$6(&i2 .r7)'
+    System::Free $6
+    IntOp $7 $7 & 0xFFFF
+    ${If} $4 = 0
+      IntOp $7 $7 | 0x20
+      ${If} $7 < 97
+      ${OrIf} $7 > 122
+        StrCpy $PreviousFolder ""
+        Return
+      ${EndIf}
+    ${ElseIf} $7 < 32
+      StrCpy $PreviousFolder ""
+      Return
+    ${EndIf}
+    ${If} $4 >= 3
+      StrCpy $6 $PreviousFolder 2 $4
+      StrCpy $8 $PreviousFolder 3 $4
+      ${If} $5 == '"'
+      ${OrIf} $5 == "*"
+      ${OrIf} $5 == "?"
+      ${OrIf} $5 == "<"
+      ${OrIf} $5 == ">"
+      ${OrIf} $5 == "|"
+      ${OrIf} $5 == ":"
+      ${OrIf} $5 == "/"
+      ${OrIf} $6 == "\\"
+      ${OrIf} $8 == "\.."
+      ${OrIf} $8 == "..\"
+        StrCpy $PreviousFolder ""
+        Return
       ${EndIf}
     ${EndIf}
-    System::Call 'ole32::CoTaskMemFree(p r1)'
+    IntOp $4 $4 + 1
+  ${LoopUntil} $4 >= $1
+  ; Nor a name that ends in a way Windows trims or refuses.
+  StrCpy $5 $PreviousFolder 1 -1
+  StrCpy $6 $PreviousFolder 3 -3
+  ${If} $5 == "\"
+  ${OrIf} $5 == "."
+  ${OrIf} $5 == " "
+  ${OrIf} $6 == "\.."
+    StrCpy $PreviousFolder ""
+    Return
+  ${EndIf}
+  ; A folder the user has deleted since is not gone back to.
+  ${IfNot} ${FileExists} "$PreviousFolder\*.*"
+    StrCpy $PreviousFolder ""
+  ${EndIf}
+FunctionEnd
+
+Function .onInit
+  !insertmacro TakeSetupLock
+  ClearErrors
+  ReadRegStr $PreviousFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} ${Errors}
+    StrCpy $PreviousFolder "" ; missing, or not a string
+  ${EndIf}
+  Call CheckPreviousFolder
+  ; $INSTDIR is still the default unless /D= named another folder.
+  ${If} $INSTDIR == "$LOCALAPPDATA\Programs\Tonelatch"
+    ${If} $PreviousFolder != ""
+      StrCpy $INSTDIR $PreviousFolder
+    ${Else}
+      ; The known folder, which a user or a policy may have moved.
+      System::Call 'shell32::SHGetKnownFolderPath(g "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}", i 0, p 0, *p .r1) i .r0'
+      ${If} $0 == 0
+        System::Call '*$1(&w${NSIS_MAX_STRLEN} .r2)'
+        ${If} $2 != ""
+          StrCpy $INSTDIR "$2\Tonelatch"
+        ${EndIf}
+      ${EndIf}
+      System::Call 'ole32::CoTaskMemFree(p r1)'
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 
