@@ -42,6 +42,10 @@ OutFile "${OUTFILE}"
 ; The folder of the last install when there is one; else the user's programs folder (.onInit).
 InstallDir "$LOCALAPPDATA\Programs\Tonelatch"
 ShowInstDetails nevershow
+; A program file that cannot be written (held open by another program) gives Retry/Cancel, and
+; silently an abort (exit code 2), never a skipped file: the program is written first, so an
+; abort there leaves the old install as it was.
+AllowSkipFiles off
 ShowUninstDetails nevershow
 
 VIProductVersion "${VERSION}"

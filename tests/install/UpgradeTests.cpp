@@ -123,4 +123,26 @@ TEST_F(UpgradeTest, ACopyThatWillNotQuitGivesTheExitCodeAndLeavesTheOldInstallWh
     EXPECT_EQ(FileVersion(ProgramIn(folder)), ProjectVersion());
 }
 
+TEST_F(UpgradeTest, AProgramFileHeldOpenByAnotherProgramStopsTheUpgradeBeforeAnythingChanges) {
+    ASSERT_EQ(RunSetup(SetupProgram(), L"/S"), 0);
+    const std::wstring folder = DefaultFolder();
+    const auto uninstaller = FileBytes(UninstallerIn(folder));
+    const auto entry = Values(KUninstallKey);
+    {
+        // As a virus scanner or a backup program may hold it: no sharing at all.
+        const HANDLE held = CreateFileW(ProgramIn(folder).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const long code = RunSetup(NextSetupProgram(), L"/S");
+        CloseHandle(held);
+        EXPECT_NE(code, 0L);
+        EXPECT_NE(code, -1L) << "it ends, with no question left open";
+    }
+    EXPECT_EQ(FileVersion(ProgramIn(folder)), ProjectVersion());
+    EXPECT_TRUE(FileBytes(UninstallerIn(folder)) == uninstaller);
+    const auto after = Values(KUninstallKey);
+    ASSERT_EQ(after.size(), entry.size());
+    for (const auto& [name, value] : entry)
+        EXPECT_TRUE(after.at(name).Data == value.Data) << Narrow(name);
+}
+
 } // namespace
