@@ -8,7 +8,6 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -74,6 +73,25 @@ bool TempCopyRunning(bool AEnd = false) {
         }
     }
     return false;
+}
+
+// A folder and what is in it, depth bounded; what cannot be deleted is left (never retried).
+void DeleteTree(const std::wstring& AFolder, int ADepth) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ADepth > 64 ? INVALID_HANDLE_VALUE : FindFirstFileW((AFolder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName, path = AFolder + L"\\" + name;
+            if (name == L"." || name == L"..")
+                continue;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                DeleteTree(path, ADepth + 1);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(AFolder.c_str());
 }
 
 } // namespace
@@ -316,10 +334,8 @@ void QuitEveryCopy() {
 void CleanSlate() {
     TempCopyRunning(true);
     QuitEveryCopy();
-    for (const std::wstring& folder : {DefaultFolder(), std::wstring(L"C:\\Apps")}) {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(folder), ignored);
-    }
+    for (const std::wstring& folder : {DefaultFolder(), std::wstring(L"C:\\Apps")})
+        DeleteTree(folder, 0);
     DeleteFileW(StartMenuShortcut().c_str());
     RegDeleteTreeW(HKEY_CURRENT_USER, KUninstallKey);
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Quillmere");

@@ -86,17 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
 // Seeded random entries: whatever the registry holds, the install ends well in one of the two.
 TEST_F(PreviousFolderEntryTest, RandomEntriesEndInTheGivenOrTheUsersFolder) {
     TRandomInput random("previous install folder");
-    const std::wstring pool = L"aZ09 .\\:/\"*?<>|\t\x00e9\x4e2d-_~%$";
+    // Any text may be in the registry; only a name a folder can have is made as a folder.
+    const std::wstring anything = L"aZ09 .\\:/\"*?<>|\t\x00e9\x4e2d-_~%$";
+    const std::wstring folderNames = L"aZ09 .\\\x00e9\x4e2d-_~%$";
     const char* seconds = std::getenv("TONELATCH_FUZZ_SECONDS");
     const auto end = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(seconds ? static_cast<long long>(std::atof(seconds) * 1000) : 0);
     // Each round runs the real setup: a few in the normal run, more when asked for time.
     for (int round = 0; round < 6 || std::chrono::steady_clock::now() < end; ++round) {
         CleanSlate();
-        std::wstring text = random.TextFrom(pool, 40);
+        std::wstring text;
         if (random.Below(2)) {
-            text = L"C:\\Apps\\" + text; // most of these are plain folders, made as an install would
+            text = L"C:\\Apps\\" + random.TextFrom(folderNames, 40); // as an install would leave it
+            // Windows drops a name's trailing dots and spaces when it makes the folder; Wine keeps
+            // them and then cannot reach the folder: such names are made as Windows makes them.
+            for (size_t i = 0; i < text.size(); ++i)
+                if ((text[i] == L' ' || text[i] == L'.') && (i + 1 == text.size() || text[i + 1] == L'\\'))
+                    text[i] = L'x';
             SHCreateDirectoryExW(nullptr, text.c_str(), nullptr);
+        } else {
+            text = random.TextFrom(anything, 40);
         }
         const DWORD type = random.Below(4) ? REG_SZ : REG_BINARY;
         std::vector<BYTE> data = TextData(text);
