@@ -14,6 +14,7 @@ packages=(
   xvfb x11-apps x11-utils xdotool imagemagick
   python3 procps tzdata
   patchelf
+  nsis python3-yaml
 )
 
 missing=()

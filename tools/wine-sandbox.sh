@@ -7,11 +7,11 @@
 #   Z:  an empty scratch folder
 #   S:  another scratch folder, the current folder of every test program (tools/wine-run.sh)
 #   the user folders are plain folders inside the prefix
-#   tools/wine-sandbox.sh PREFIX_DIR BUILD_DIR
+#   tools/wine-sandbox.sh PREFIX_DIR BUILD_DIR [SCRATCH_DIR]   (a folder beside the prefix unless given)
 set -euo pipefail
 prefix=$1 build=$2
-# Beside the prefix, so that each prefix of a build tree has scratch drives of its own.
-scratch=$(dirname "$prefix")/scratch
+# Beside the prefix unless given, so that each prefix of a build tree has scratch drives of its own.
+scratch=${3:-$(dirname "$prefix")/scratch}
 mkdir -p "$scratch/z" "$scratch/current"
 # Tests that delete near a drive's root check for this mark before they start.
 touch "$scratch/current/tonelatch-scratch-drive"

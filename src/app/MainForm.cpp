@@ -569,6 +569,12 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         ShowFromAnotherStart();
         return 0;
     }
+    if (AMessage == QuitMessage()) {
+        // The installer asks before it replaces the program; nobody is there to answer a question.
+        // Settings are saved as they change, so leaving the loop keeps them as Quit does.
+        PostQuitMessage(0);
+        return 0;
+    }
     if (AMessage == WM_TIMER && AWParam == KSettleTimer) {
         BurstSettled();
         return 0;

@@ -22,3 +22,8 @@ UINT ShowWindowMessage() {
     static const UINT message = RegisterWindowMessageW(L"Quillmere.Tonelatch.ShowWindow");
     return message;
 }
+
+UINT QuitMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Quillmere.Tonelatch.Quit");
+    return message;
+}

@@ -26,3 +26,7 @@ private:
 
 // The message a second start sends the running instance's main window: show yourself.
 UINT ShowWindowMessage();
+
+// The message the installer and the uninstaller send the running instance's main window before
+// they replace or remove the program: quit now, as Quit does, without asking.
+UINT QuitMessage();

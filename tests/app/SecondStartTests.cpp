@@ -81,4 +81,17 @@ TEST(SecondStartTest, TheRunningInstanceShowsItsWindowAndTheSecondLeaves) {
     EXPECT_EQ(MainWindowOf(first.Process().dwProcessId), window) << "one instance, one window";
 }
 
+TEST(SecondStartTest, AskedToQuitByTheInstallersMessageTheProgramEndsWithoutAQuestion) {
+    TChildProcess program(L"\"" + HostPath(TONELATCH_PROGRAM) + L"\"");
+    ASSERT_TRUE(program.Started());
+    HWND window = nullptr;
+    for (int i = 0; i < 400 && !window; ++i, Sleep(50))
+        window = MainWindowOf(program.Process().dwProcessId);
+    ASSERT_NE(window, nullptr) << "the program made no window";
+    // Sent by name, as another program (the installer) registers it.
+    ASSERT_TRUE(PostMessageW(window, RegisterWindowMessageW(L"Quillmere.Tonelatch.Quit"), 0, 0));
+    // A question box would keep it running; status 0 is the message loop's own end.
+    EXPECT_EQ(program.Ended(10000), 0) << "ended by itself, at once";
+}
+
 } // namespace
