@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that a Windows executable imports nothing that Windows 7 lacks: only DLLs that Windows 7
 # ships, and none of the functions that came with later versions (the list beside this script).
-#   tools/check-imports.sh EXE
+# The functions it loads at first use (its build's delayed imports, cmake/DelayedImports.cmake)
+# are checked the same way, from the definitions its build made them from.
+#   tools/check-imports.sh EXE [DELAYED_IMPORTS_DIR]   (default: the build tree's delayed-imports)
 set -euo pipefail
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +20,17 @@ if [ -z "$imports" ]; then
   echo "check-imports: no import table read from $exe"
   exit 1
 fi
+delayed_dir=${2:-$(dirname "$exe")/../delayed-imports}
+delayed=""
+if [ -d "$delayed_dir" ]; then
+  for def in "$delayed_dir"/*.def; do
+    [ -f "$def" ] || continue
+    dll=$(awk '/^LIBRARY/ {print tolower($2)}' "$def")
+    # Only what the executable itself names: a definition it does not use is no import of it.
+    grep -qai "$dll" "$exe" || continue
+    delayed+=$(awk -v dll="$dll" '/^ +[A-Za-z_]/ {sub(/@[0-9]+$/, "", $1); print dll, $1}' "$def")$'\n'
+  done
+fi
 allowed_dlls=" advapi32.dll bcrypt.dll comctl32.dll crypt32.dll dwmapi.dll gdi32.dll iphlpapi.dll
   kernel32.dll mpr.dll msvcrt.dll ole32.dll oleaut32.dll propsys.dll shell32.dll shlwapi.dll user32.dll
   uxtheme.dll version.dll winhttp.dll wininet.dll ws2_32.dll wtsapi32.dll "
@@ -31,7 +44,8 @@ while read -r dll function; do
     echo "check-imports: $dll $function does not exist on Windows 7"
     status=1
   fi
-done <<<"$imports"
+done < <(printf '%s\n%s' "$imports" "$delayed" | grep .)
 count=$(wc -l <<<"$imports")
-[ $status -eq 0 ] && echo "check-imports: $count imports of $(basename "$exe"), all present on Windows 7"
+delayed_count=$(grep -c . <<<"$delayed" || true)
+[ $status -eq 0 ] && echo "check-imports: $count imports of $(basename "$exe") and $delayed_count loaded at first use, all present on Windows 7"
 exit $status

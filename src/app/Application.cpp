@@ -9,15 +9,23 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-TApplication::TApplication(std::wstring ATitle)
-    : FTitle(std::move(ATitle)), FOleResult(OleInitialize(nullptr)) {
+TApplication::TApplication(std::wstring ATitle, TApartmentEntry AEntry) : FTitle(std::move(ATitle)) {
+    if (AEntry == TApartmentEntry::Now)
+        EnterApartment();
     SetHandlerExceptionDisplay([this](const std::exception& AError) { ShowException(AError); });
 }
 
 TApplication::~TApplication() {
     SetHandlerExceptionDisplay(nullptr);
-    if (SUCCEEDED(FOleResult))
+    if (FEntered && SUCCEEDED(FOleResult))
         OleUninitialize();
+}
+
+void TApplication::EnterApartment() {
+    if (FEntered)
+        return;
+    FEntered = true;
+    FOleResult = OleInitialize(nullptr);
 }
 
 std::wstring ErrorDisplayText(const std::wstring& AMessage) {

@@ -19,15 +19,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return 0;
     }
 
-    // The GUI thread enters its COM apartment here, before any window exists.
-    TApplication application(settings.Title);
+    // The application object puts the GUI thread into its COM apartment when the message loop has
+    // run the rest of start-up: nothing before the tray icon uses COM, entering costs more than
+    // the icon, and the window's own start-up enters (nested) before its first look at devices.
+    TApplication application(settings.Title, TApartmentEntry::Later);
     StartupTrace("application object");
     // The main window is an ordinary top-level window created hidden: it has a taskbar button
     // only while it is shown. The "Obsidian" style is built in and always applies. Its icon is
     // in the notification area from here; the message loop runs the rest of its start-up. The
     // About window is created, hidden, when it is first asked for.
     TMainForm mainForm(settings);
-    mainForm.OnStartupFinished = [] {
+    mainForm.OnStartupFinished = [&application] {
+        application.EnterApartment();
         TApplication::RegisterCommonControls();
         StartupTrace("main window");
     };

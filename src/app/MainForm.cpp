@@ -129,6 +129,9 @@ void TMainForm::FinishStartup() {
     if (FStartupBegun)
         return;
     FStartupBegun = true;
+    // A nested, counted initialisation of the thread's apartment, balanced when the window goes:
+    // the first look at devices needs it, and the program enters it no earlier.
+    FComInitialized = SUCCEEDED(CoInitialize(nullptr));
     FControls = std::make_unique<TMainFormControls>(*this, FSettings.MakerWebAddress);
     RegisterHints();
     MakeMenuPictures();
@@ -150,8 +153,6 @@ void TMainForm::FinishStartup() {
     RefuseStoredKeyOfAnotherLayout();
     SetCaption(FSettings.Title);
     PlaceAtWorkAreaCorner();
-    // A nested, counted initialisation of the thread's apartment, balanced when the window goes.
-    FComInitialized = SUCCEEDED(CoInitialize(nullptr));
     // Unlocking and reconnecting the session are news of the devices, as waking from sleep is.
     // At logon the service may not be up yet: tried again for a while.
     if (!FSessions.TryRegister())

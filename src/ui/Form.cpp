@@ -23,7 +23,6 @@ TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont
                   .ExStyle = KFormExStyle,
                   .Style = KFormStyle,
                   .Bounds = {0, 0, AClientSize96.cx, AClientSize96.cy}});
-    ApplyDarkTitleBar(Handle());
     FHints = std::make_unique<THints>(Handle());
     ApplyDpi(DpiOf(Handle()), nullptr);
     if (!GMainForm)
@@ -216,6 +215,14 @@ LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
             return 0;
         }
         return DefaultHandling(AMessage, AWParam, ALParam);
+    case WM_SHOWWINDOW:
+        // Before the frame is first drawn, not at creation: the title bar's library (dwmapi) is
+        // then loaded only by a window that is shown, after the tray icon is in place.
+        if (AWParam && !FTitleBarStyled) {
+            FTitleBarStyled = true;
+            ApplyDarkTitleBar(Handle());
+        }
+        return DefaultHandling(AMessage, AWParam, ALParam);
     case WM_DPICHANGED: ApplyDpi(HIWORD(AWParam), reinterpret_cast<const RECT*>(ALParam)); return 0;
     case WM_QUERYENDSESSION:
         // Never hold up the end of the user's session.
@@ -226,7 +233,8 @@ LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
         // The high-contrast theme went on or off, or its colours changed: everything is drawn
         // again in the style that applies now.
         TStyle::Refresh();
-        ApplyDarkTitleBar(Handle());
+        if (FTitleBarStyled)
+            ApplyDarkTitleBar(Handle());
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return DefaultHandling(AMessage, AWParam, ALParam);
     default: return DefaultHandling(AMessage, AWParam, ALParam);

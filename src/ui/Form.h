@@ -82,6 +82,7 @@ private:
     SIZE FClientSize96;
     TFontSpec FFont;
     HWND FLastFocus = nullptr; // the control that had the focus when the window was last left
+    bool FTitleBarStyled = false; // the dark title bar is asked for when the window first shows
     std::unique_ptr<THints> FHints;
     std::vector<std::unique_ptr<TObject>> FComponents;
 };

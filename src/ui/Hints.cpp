@@ -59,13 +59,20 @@ void THints::Set(HWND AControl, const std::wstring& AText) {
 }
 
 void THints::ApplyDpi(UINT ADpi) {
+    if (ADpi != FDpi)
+        FFont.reset();
     FDpi = ADpi;
-    FFont = CreateFontFor({.Face = L"Tahoma", .Points = 8}, ADpi);
+}
+
+HFONT THints::Font() const {
+    if (!FFont)
+        FFont = CreateFontFor({.Face = L"Tahoma", .Points = 8}, FDpi);
+    return FFont.get();
 }
 
 RECT THints::TextRect(const std::wstring& AText) const {
     const HDC dc = GetDC(FHandle);
-    const HGDIOBJ old = SelectObject(dc, FFont.get());
+    const HGDIOBJ old = SelectObject(dc, Font());
     RECT r{0, 0, Scale(KMaxWidth, FDpi), 0};
     DrawTextW(dc, AText.c_str(), -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     SelectObject(dc, old);
@@ -268,7 +275,7 @@ void THints::Paint() {
         const int padding = Scale(KPadding, FDpi);
         RECT area{client.left + padding, client.top + padding, client.right - padding,
                   client.bottom - padding};
-        const HGDIOBJ oldFont = SelectObject(dc, FFont.get());
+        const HGDIOBJ oldFont = SelectObject(dc, Font());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, colors.HintText);
         DrawTextW(dc, text->second.c_str(), -1, &area, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);

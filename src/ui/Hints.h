@@ -41,7 +41,9 @@ private:
 
     HWND FHandle;
     UINT FDpi = KDesignDpi;
-    TFontHandle FFont;
+    // Made when a hint is first measured or drawn, at the DPI of that moment.
+    HFONT Font() const;
+    mutable TFontHandle FFont;
     std::map<HWND, std::wstring> FTexts; // by control
     HWND FPending = nullptr;             // the mouse rests here; the hint follows after a pause
     HWND FShowing = nullptr;

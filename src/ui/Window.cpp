@@ -20,9 +20,26 @@ void RegisterOnce(const wchar_t* AClassName, UINT AStyle, HCURSOR ACursor, WNDPR
     windowClass.lpfnWndProc = AProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = ACursor ? ACursor : LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // No icon yet: most of our windows are never shown (the tray icon's, the hidden main window
+    // at start), and the system makes a small copy of a class's icon at registration.
     windowClass.lpszClassName = AClassName;
     RegisterClassExW(&windowClass);
+}
+
+// The program's icon for the taskbar button and the window switcher, given to a top-level
+// window's class when one of its windows is first shown; the small one at its own size, so the
+// system has nothing to scale.
+void GiveClassIcon(HWND AWindow) {
+    if ((GetWindowLongPtrW(AWindow, GWL_STYLE) & WS_CHILD) || GetClassLongPtrW(AWindow, GCLP_HICON))
+        return;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto icon = [&](int AWidthMetric, int AHeightMetric) {
+        return reinterpret_cast<LONG_PTR>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                     GetSystemMetrics(AWidthMetric),
+                                                     GetSystemMetrics(AHeightMetric), LR_SHARED));
+    };
+    SetClassLongPtrW(AWindow, GCLP_HICONSM, icon(SM_CXSMICON, SM_CYSMICON));
+    SetClassLongPtrW(AWindow, GCLP_HICON, icon(SM_CXICON, SM_CYICON));
 }
 
 } // namespace
@@ -76,6 +93,8 @@ LRESULT CALLBACK TWindow::WindowProc(HWND AWindow, UINT AMessage, WPARAM AWParam
         SetCursor(ScreenCursor());
         return TRUE;
     }
+    if (AMessage == WM_SHOWWINDOW && AWParam)
+        GiveClassIcon(AWindow);
     if (AMessage == WM_GETOBJECT) {
         LRESULT answer = 0;
         if (AnswerAccessibleObject(AWindow, AWParam, ALParam, answer))
