@@ -6,7 +6,6 @@
 #include "ui/ExceptionHook.h"
 #include "ui/MessageDialog.h"
 
-#include <commctrl.h>
 #include <ole2.h>
 
 TApplication::TApplication(std::wstring ATitle, TApartmentEntry AEntry) : FTitle(std::move(ATitle)) {
@@ -43,19 +42,6 @@ void TApplication::ShowException(const std::exception& AError) const {
                        .Buttons = {{L"OK", IDOK}},
                        .DefaultResult = IDOK,
                        .EscapeResult = IDOK});
-}
-
-void TApplication::RegisterCommonControls() {
-    // Loaded here, once the windows' controls exist (creating them already loads the library
-    // through the manifest); a static import would load comctl32 before the tray icon is shown.
-    if (const HMODULE controls = LoadLibraryW(L"comctl32.dll")) {
-        using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        if (const auto init = reinterpret_cast<TInit>(
-                reinterpret_cast<void*>(GetProcAddress(controls, "InitCommonControlsEx")))) {
-            const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
-            init(&classes);
-        }
-    }
 }
 
 int TApplication::Run() {

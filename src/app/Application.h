@@ -27,9 +27,6 @@ public:
     // A box captioned with the title, error icon and OK, showing the error's text.
     void ShowException(const std::exception& AError) const;
 
-    // Registers the common controls' window classes; once the windows' controls exist.
-    static void RegisterCommonControls();
-
     // Runs the message loop until a quit message arrives; returns its exit code.
     int Run();
 

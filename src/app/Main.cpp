@@ -31,7 +31,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TMainForm mainForm(settings);
     mainForm.OnStartupFinished = [&application] {
         application.EnterApartment();
-        TApplication::RegisterCommonControls();
         StartupTrace("main window");
     };
     std::optional<TAboutForm> aboutForm;
