@@ -18,61 +18,28 @@ trap 'tools/test-fixture.sh down "$build"' EXIT
 echo "== program"
 tools/wine-run.sh "$build" "$build/bench/tonelatch_bench.exe"
 
-echo "== start-up and idle memory, seen from outside, against two floors"
-# The floors: a program that only adds the same tray icon, and one that also lists the endpoints
-# once. startup_probe starts each and times it until its icon's window answers a message (the
-# shell has the icon and the program takes clicks); eight runs of each, taken in turns. Then each
-# runs 10 s idle and its resident memory is read. The program writes its start-up steps (ms since
-# its process was created) to a trace file.
-trace_dir=$build/bench/startup-traces
-rm -rf "$trace_dir" && mkdir -p "$trace_dir"
-traces=$(win_path "$trace_dir")
+echo "== start-up and idle memory, seen from outside, against two floors (64-bit build)"
+# tools/bench-startup.sh: the floors (a program that only adds the same tray icon, and one that
+# also lists the endpoints once) and the program, started in turns; the program's traced steps
+# and the DLLs it loads before its icon is added.
+tools/bench-startup.sh "$build" "$build/src/Tonelatch.exe"
+results=$build/bench/startup/results.txt
 minimal=$(win_path "$build/bench/minimal_tray.exe")
 program=$(win_path "$build/src/Tonelatch.exe")
 probe() { tools/wine-run.sh "$build" "$build/bench/startup_probe.exe" "$@" | tr -d '\r'; }
-results=$build/bench/startup-results.txt
-: >"$results"
-for run in 1 2 3 4 5 6 7 8; do
-  echo "minimal $(probe MinimalTray 0 "$minimal" --stay)" >>"$results"
-  echo "listing $(probe MinimalTray 0 "$minimal" --stay --list-endpoints)" >>"$results"
-  echo "program $(TONELATCH_STARTUP_TRACE="$traces\\program-$run.txt" probe TonelatchMainForm 0 "$program")" >>"$results"
-done
-echo "minimal $(probe MinimalTray 10 "$minimal" --stay | tr '\n' ' ')" >>"$results"
-echo "listing $(probe MinimalTray 10 "$minimal" --stay --list-endpoints | tr '\n' ' ')" >>"$results"
-echo "program $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
-python3 - "$results" "$trace_dir" <<'PY'
-import glob, re, statistics, sys
-results, folder = sys.argv[1], sys.argv[2]
-ready, idle = {}, {}
-for line in open(results):
-    if not line.split():
-        continue
-    kind = line.split()[0]
-    if m := re.search(r"idle RssAnon (\d+) KiB, VmRSS (\d+) KiB", line):
-        idle[kind] = (int(m[1]), int(m[2]))
-    elif m := re.search(r"ready ([0-9.]+) ms", line):
-        ready.setdefault(kind, []).append(float(m[1]))
-if set(ready) != {"minimal", "listing", "program"} or set(idle) != set(ready):
-    sys.exit("bench: a start-up probe gave no figure:\n" + open(results).read())
-names = {"minimal": "floor 1, icon only", "listing": "floor 2, icon and endpoints listed once",
-         "program": "the program"}
-median = {kind: statistics.median(times) for kind, times in ready.items()}
-print("process start to icon in place and messages answered (medians of 8 runs in turns):")
-for kind in ("minimal", "listing", "program"):
-    print(f"  {names[kind]:42s} {median[kind]:7.1f} ms")
-print(f"program / floor 1 start-up ratio: {median['program'] / median['minimal']:.2f}")
-print("idle memory after 10 s (host RssAnon, VmRSS):")
-for kind in ("minimal", "listing", "program"):
-    print(f"  {names[kind]:42s} {idle[kind][0] / 1024:6.1f} MB  {idle[kind][1] / 1024:6.1f} MB")
-print(f"program - floor 2 (RssAnon): {(idle['program'][0] - idle['listing'][0]) / 1024:+.1f} MB")
-print("where the program's time goes (last run; the icon is in place at \"icon added\"):")
-last = sorted(glob.glob(f"{folder}/program-*.txt"))[-1]
-previous = 0.0
-for line in open(last):
-    ms, step = line.split(" ", 1)
-    print(f"  {float(ms):7.1f} ms  (+{float(ms) - previous:6.1f})  {step.strip()}")
-    previous = float(ms)
-PY
+
+echo "== start-up and idle memory of the 32-bit release, under the 32-bit Wine"
+# The program users get, against the floors built for 32 bits, in the 32-bit test prefix.
+cmake --preset release-x86 >/dev/null
+cmake --build --preset release-x86
+cmake --preset test-x86 >/dev/null
+cmake --build --preset test-x86 --target startup_probe minimal_tray policyconfig_standin
+tools/wine32-lane.sh bash -c '
+  x86=$1
+  tools/test-fixture.sh up "$x86" "$x86/tools/policyconfig-standin/PolicyConfigStandIn.dll" >/dev/null </dev/null
+  trap "tools/test-fixture.sh down \"$x86\" >/dev/null 2>&1 </dev/null" EXIT
+  tools/bench-startup.sh "$x86" "$2" </dev/null' wine32-lane "$PWD/build/test-x86" "$PWD/build/release-x86/src/Tonelatch.exe" ||
+  echo "bench: the 32-bit figures could not be taken"
 
 echo "== both options on: Register for notifications, Disallow changes by others"
 # The program with both boxes checked and Speakers kept (its store under the test prefix's
