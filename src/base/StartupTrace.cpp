@@ -87,6 +87,12 @@ bool ImportedByImage(const std::string& ADll) {
     return false;
 }
 
+void WriteLoadedDlls(FILE* AFile) {
+    const int count = GLoadedCount.load(std::memory_order_acquire);
+    for (; GLoadedWritten < count; ++GLoadedWritten)
+        std::fprintf(AFile, "%.1f dll %s\n", GLoaded[GLoadedWritten].Ms, Narrow(GLoaded[GLoadedWritten].Name).c_str());
+}
+
 bool LoadedLater(const std::string& AName) {
     const int count = GLoadedCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
@@ -95,9 +101,9 @@ bool LoadedLater(const std::string& AName) {
     return false;
 }
 
-// The modules that were in the process before its first step: the program's imports and what
-// they import, in the loader's order. Listed when the process ends, so that the look costs no
-// step its time; they were loaded by the time of the first step.
+// When the process ends: the DLLs loaded after the last step, and the modules that were in the
+// process before its first step (the program's imports and what they import, in the loader's
+// order). Listed then, so that the look costs no step its time.
 double GFirstStepMs = 0;
 
 void WriteModulesBeforeFirstStep() {
@@ -106,6 +112,7 @@ void WriteModulesBeforeFirstStep() {
         return;
     FILE* file = _wfopen(TraceFile().c_str(), L"a");
     if (file) {
+        WriteLoadedDlls(file); // those loaded after the last step
         MODULEENTRY32W module{sizeof module};
         bool image = true; // the first module is the program itself
         for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module)) {
@@ -130,12 +137,6 @@ void BeginDllTrace(double AMs) {
             registerNotification(0, DllLoaded, nullptr, &cookie); // stays for the process's life
         }
     std::atexit(WriteModulesBeforeFirstStep);
-}
-
-void WriteLoadedDlls(FILE* AFile) {
-    const int count = GLoadedCount.load(std::memory_order_acquire);
-    for (; GLoadedWritten < count; ++GLoadedWritten)
-        std::fprintf(AFile, "%.1f dll %s\n", GLoaded[GLoadedWritten].Ms, Narrow(GLoaded[GLoadedWritten].Name).c_str());
 }
 
 } // namespace

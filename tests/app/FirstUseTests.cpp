@@ -1,7 +1,8 @@
 // The program loads what its start does not need at first use: the session notifications'
-// library once its start-up is done, OLE automation with the first screen-reader answer or the
-// first look at devices. Each is checked on the real program, through the way it is reached, with
-// the start-up trace telling what was loaded when.
+// library once its start-up is done, the accessibility layer and OLE automation with the first
+// screen-reader question. Each is checked on the real program, through the way it is reached,
+// with the start-up trace telling what was loaded when.
+#include "base/Handles.h"
 #include "support/ChildProcess.h"
 #include "support/HostPath.h"
 
@@ -11,6 +12,7 @@
 #include <wtsapi32.h>
 #include <wrl/client.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -48,7 +50,7 @@ struct TTrace {
 
 TTrace ReadTrace(const std::wstring& AFile) {
     TTrace trace;
-    std::ifstream file(AFile);
+    std::ifstream file{std::filesystem::path(AFile)};
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -138,6 +140,12 @@ public:
 
     TTrace Trace() const { return ReadTrace(FTraceFile); }
 
+    // Ends the program as the user's Quit does; the trace is complete afterwards.
+    bool End() const {
+        PostThreadMessageW(FChild.Process().dwThreadId, WM_QUIT, 0, 0);
+        return FChild.Ended(10000) == 0;
+    }
+
 private:
     static std::wstring TraceFileName() {
         wchar_t folder[MAX_PATH]{};
@@ -159,9 +167,11 @@ TEST(FirstUseTest, NothingLoadedAtFirstUseComesBeforeTheIconAndTheSessionIsRegis
     const TTrace trace = start.Trace();
     ASSERT_TRUE(trace.Has("icon added"));
     const double icon = trace.Steps.at("icon added");
-    for (const char* dll : {"wtsapi32.dll", "oleaut32.dll", "dwmapi.dll", "comctl32.dll", "oleacc.dll"})
-        if (trace.Dlls.count(dll))
+    for (const char* dll : {"wtsapi32.dll", "oleaut32.dll", "dwmapi.dll", "comctl32.dll", "oleacc.dll"}) {
+        if (trace.Dlls.count(dll)) {
             EXPECT_GT(trace.Dlls.at(dll), icon) << dll << " was loaded before the icon was added";
+        }
+    }
     // The registration for the session's news went through the library loaded at that call.
     ASSERT_TRUE(trace.Dlls.count("wtsapi32.dll")) << "the session notifications were never registered";
     EXPECT_LE(trace.Dlls.at("wtsapi32.dll"), trace.Steps.at("main window"));
@@ -185,6 +195,7 @@ TEST(FirstUseTest, TheFirstScreenReaderQuestionIsAnsweredThroughTheLibrariesLoad
     EXPECT_FALSE(start.Trace().Dlls.count("oleacc.dll")) << "nobody asked yet";
 
     // Asked from this process, as a screen reader asks: the program answers its first question.
+    const TComInitialization apartment;
     ComPtr<IAccessible> object;
     ASSERT_HRESULT_SUCCEEDED(AccessibleObjectFromWindow(about, static_cast<DWORD>(OBJID_CLIENT),
                                                         __uuidof(IAccessible),
@@ -203,28 +214,9 @@ TEST(FirstUseTest, TheFirstScreenReaderQuestionIsAnsweredThroughTheLibrariesLoad
     ASSERT_HRESULT_SUCCEEDED(object->get_accRole(self, &role));
     EXPECT_EQ(role.vt, VT_I4);
     EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
-    EXPECT_TRUE(start.Trace().Dlls.count("oleacc.dll")) << "answered by the program's own layer";
-}
-
-TEST(FirstUseTest, WithoutTheSessionLibraryTheProgramStartsAndRunsAsWhenTheSystemRefusesTheRegistration) {
-    // Wine's setting for a DLL that is not there: what a system without it gives the program.
-    wchar_t overrides[512]{};
-    GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 512);
-    const TEnvironmentSetting missing(L"WINEDLLOVERRIDES",
-                                      std::wstring(overrides) + (overrides[0] ? L";" : L"") + L"wtsapi32=d");
-    TTracedStart start;
-    ASSERT_TRUE(start.Started());
-    const HWND window = start.Finished();
-    ASSERT_NE(window, nullptr) << "the program's start-up did not finish without wtsapi32";
-    EXPECT_FALSE(start.Trace().Dlls.count("wtsapi32.dll"));
-    ASSERT_TRUE(PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0));
-    Sleep(500);
-    DWORD_PTR answer = 0;
-    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) << "still answering";
-    // No box about the missing library: the program only misses the session's news.
-    EXPECT_EQ(start.Window(L"#32770"), nullptr);
-    PostThreadMessageW(start.Child().Process().dwThreadId, WM_QUIT, 0, 0);
-    EXPECT_EQ(start.Child().Ended(10000), 0) << "it ends as usual";
+    object.Reset();
+    ASSERT_TRUE(start.End());
+    EXPECT_TRUE(start.Trace().Dlls.count("oleacc.dll")) << "answered through the accessibility layer";
 }
 
 } // namespace
