@@ -5,7 +5,8 @@
 #include <string>
 
 // The host's status file of the running process whose executable has the file name AExeName, or
-// "" when there is none. The host cuts the name to 15 characters; Wine opens files in its server,
+// "" when there is none: of those in this process's Wine prefix (other builds on the machine run
+// programs of the same name), the one started last. The host cuts the name to 15 characters; Wine opens files in its server,
 // so "/proc/self" would be the server's own.
 std::string HostStatusFile(const std::string& AExeName);
 // A field of that file in KiB ("RssAnon", "VmRSS"), or -1 when it cannot be read.

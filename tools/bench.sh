@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset test-x64 >/dev/null
-cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe keep_probe hotkey_bench key_chord \
+cmake --build --preset test-x64 --target tonelatch_bench lib_bench file_bench net_bench policyconfig_standin Tonelatch minimal_tray startup_probe first_use_probe keep_probe hotkey_bench key_chord \
   audiomodel burst_bench devices_bench
 build=$PWD/build/test-x64
 # A host path as the sandboxed test prefix sees it (the build tree is its drive B:).
@@ -27,6 +27,10 @@ results=$build/bench/startup/results.txt
 minimal=$(win_path "$build/bench/minimal_tray.exe")
 program=$(win_path "$build/src/Tonelatch.exe")
 probe() { tools/wine-run.sh "$build" "$build/bench/startup_probe.exe" "$@" | tr -d '\r'; }
+echo "what a user meets first, seen from outside (first_use_probe, 3 starts):"
+for run in 1 2 3; do
+  echo "  $(tools/wine-run.sh "$build" "$build/bench/first_use_probe.exe" "$program" | tr -d '\r')"
+done
 
 echo "== start-up and idle memory of the 32-bit release, under the 32-bit Wine"
 # The program users get, against the floors built for 32 bits, in the 32-bit test prefix.
