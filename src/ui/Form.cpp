@@ -23,7 +23,6 @@ TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont
                   .ExStyle = KFormExStyle,
                   .Style = KFormStyle,
                   .Bounds = {0, 0, AClientSize96.cx, AClientSize96.cy}});
-    FHints = std::make_unique<THints>(Handle());
     ApplyDpi(DpiOf(Handle()), nullptr);
     if (!GMainForm)
         GMainForm = this;
@@ -34,6 +33,14 @@ TForm::~TForm() {
     FComponents.clear();
     if (GMainForm == this)
         GMainForm = nullptr;
+}
+
+THints& TForm::Hints() {
+    // Made with the first hint: a window that shows none (the main window at start) needs no
+    // window for them.
+    if (!FHints)
+        FHints = std::make_unique<THints>(Handle());
+    return *FHints;
 }
 
 TForm* TForm::MainForm() noexcept {
@@ -134,7 +141,7 @@ void TForm::RegisterHints() {
 
 void TForm::RegisterHintsOf(const TControlParent& AParent) {
     for (TControl* control : AParent.Controls()) {
-        FHints->Set(control->Handle(), control->Hint());
+        Hints().Set(control->Handle(), control->Hint());
         // A control of a system class without a hint gets the subclass that answers a screen
         // reader (the hint's answers for the others).
         if (control->SystemClass() && !IsSubclassed(control->Handle()))
@@ -169,7 +176,8 @@ void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
         SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + missingWidth,
                      outer.bottom - outer.top + missingHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     ApplyDpiToControls(ADpi);
-    FHints->ApplyDpi(ADpi);
+    if (FHints)
+        FHints->ApplyDpi(ADpi);
 }
 
 LRESULT TForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {

@@ -58,7 +58,7 @@ public:
     void PlaceAtWorkAreaCorner();
 
     // The form's hint window.
-    THints& Hints() noexcept { return *FHints; }
+    THints& Hints();
 
 protected:
     TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont = {});

@@ -186,6 +186,11 @@ TEST(FirstUseTest, NothingLoadedAtFirstUseComesBeforeTheIconAndTheSessionIsRegis
 }
 
 TEST(FirstUseTest, TheFirstScreenReaderQuestionIsAnsweredThroughTheLibrariesLoadedForIt) {
+    // A question from another process is marshalled through COM; the private 32-bit Wine here
+    // never answers one (the call waits for good), the system's 64-bit Wine does. In-process
+    // questions, which every build answers, are in AccessibilityTests.
+    if (sizeof(void*) == 4)
+        GTEST_SKIP() << "another process's accessibility question needs the 64-bit Wine here";
     TTracedStart start;
     ASSERT_TRUE(start.Started());
     const HWND window = start.Finished();
