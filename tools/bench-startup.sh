@@ -15,7 +15,7 @@ mkdir -p "$build/bench/startup"
 cp "$2" "$build/bench/startup/Tonelatch.exe"
 win_path() {
   (source tools/build-arch.sh "$build" && source tools/wine-env.sh "$build/wine/prefix" "$build/wine/runtime" "$build_arch" &&
-    cd "$build" && winepath -w "$1")
+    cd "$build" && winepath -w "$1" 2>/dev/null </dev/null)
 }
 trace_dir=$build/bench/startup/traces
 rm -rf "$trace_dir" && mkdir -p "$trace_dir"
