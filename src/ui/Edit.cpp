@@ -1,12 +1,14 @@
 #include "ui/Edit.h"
 
 #include "ui/Accessible.h"
+#include "ui/CommonControls.h"
 #include "ui/Style.h"
 
 #include <commctrl.h>
 
 TEdit::TEdit(TControlParent& AParent, const RECT& ABounds96, std::wstring AAccessibleName)
     : TControl(AParent, ABounds96), FAccessibleName(std::move(AAccessibleName)) {
+    const TCommonControlsScope commonControls; // the cue text is version 6's
     CreateChild({.ClassName = WC_EDITW,
                  .OwnClass = false,
                  .ExStyle = 0,
