@@ -10,6 +10,15 @@
 
 using namespace MainFormTiming;
 
+namespace {
+
+// One chord cannot serve both keys: the balloon that says which key has it.
+std::wstring UsedByOtherKey(const TDeviceHotkeys::TKey& AOther, const TKeyChord& AChord) {
+    return AChord.Text() + L" is already used by the " + AOther.Name() + L". Choose another key.";
+}
+
+} // namespace
+
 void TMainForm::InitStartWithWindows() {
     // Checking the box runs its click handler, which writes the entry again with the path of the
     // program now running. An error is shown and the window's creation goes on.
@@ -59,6 +68,10 @@ void TMainForm::InitOptions() {
         // (after the first announcement, RefuseStoredKeyOfAnotherLayout).
         if (!*key.Enabled || key.Chord->TypesCharacter())
             continue;
+        // Both stored with one chord (a playback key chosen before the recording key came): the
+        // recording key is refused after the first announcement, never retried.
+        if (key.Which == TDeviceHotkeys::hkRecording && FHotkeys.HeldByOther(key, *key.Chord))
+            continue;
         // Another program may hold the key only while Windows starts: tried again before giving up.
         if (!key.Registration.Register(*key.Chord))
             HotkeyStartRetry(key);
@@ -68,7 +81,9 @@ void TMainForm::InitOptions() {
 void TMainForm::RefuseStoredKeyOfAnotherLayout() {
     // As a key another program holds is refused: one balloon, the box unchecked.
     for (TDeviceHotkeys::TKey& key : FHotkeys)
-        if (*key.Enabled && !key.Registration.Registered() && key.Chord->TypesCharacter())
+        if (*key.Enabled && !key.Registration.Registered() &&
+            (key.Chord->TypesCharacter() ||
+             (key.Which == TDeviceHotkeys::hkRecording && FHotkeys.HeldByOther(key, *key.Chord))))
             HotkeyRefused(key, *key.Chord);
 }
 
@@ -144,7 +159,7 @@ void TMainForm::cbNextDeviceHotkeyClick(TDeviceHotkeys::TKey& AKey) {
         AKey.Registration.Unregister();
         return;
     }
-    if (!AKey.Registration.Register(AKey.Field->Chord()))
+    if (FHotkeys.HeldByOther(AKey, AKey.Field->Chord()) || !AKey.Registration.Register(AKey.Field->Chord()))
         HotkeyRefused(AKey, AKey.Field->Chord());
 }
 
@@ -153,10 +168,8 @@ void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& 
     const TDeviceHotkeys::TKey& other = FHotkeys.Other(AKey);
     if (AChord == other.Field->Chord()) {
         AKey.Field->SetChord(*AKey.Chord);
-        RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                                   AChord.Text() + L" is already used by the " + other.Name() +
-                                       L". Choose another key.",
-                                   TBalloonIcon::biError, KBalloonSeconds);
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, UsedByOtherKey(other, AChord), TBalloonIcon::biError,
+                                   KBalloonSeconds);
         return;
     }
     if (*AKey.Enabled && !AKey.Registration.Register(AChord)) {
@@ -174,6 +187,11 @@ void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& 
 }
 
 void TMainForm::ShowHotkeyRefusal(const TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord) {
+    if (FHotkeys.HeldByOther(AKey, AChord)) {
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, UsedByOtherKey(FHotkeys.Other(AKey), AChord),
+                                   TBalloonIcon::biError, KBalloonSeconds);
+        return;
+    }
     const DWORD error = AKey.Registration.LastError();
     const std::wstring text =
         error == ERROR_HOTKEY_ALREADY_REGISTERED || error == 0
