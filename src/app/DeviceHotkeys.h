@@ -55,6 +55,15 @@ public:
     TKey& Other(const TKey& AKey) noexcept {
         return FKeys[AKey.Which == hkPlayback ? hkRecording : hkPlayback];
     }
+    const TKey& Other(const TKey& AKey) const noexcept {
+        return FKeys[AKey.Which == hkPlayback ? hkRecording : hkPlayback];
+    }
+    // Whether the other key is checked with this chord: one chord cannot serve both, and the
+    // system would answer only that the window holds it already.
+    bool HeldByOther(const TKey& AKey, const TKeyChord& AChord) const noexcept {
+        const TKey& other = Other(AKey);
+        return other.Enabled && *other.Enabled && other.Chord && *other.Chord == AChord;
+    }
     TKey* begin() noexcept { return FKeys; }
     TKey* end() noexcept { return FKeys + KCount; }
 

@@ -137,6 +137,10 @@ std::vector<TDeviceSetting> DeviceSettings::Load(const std::wstring& AOptionsKey
 }
 
 void DeviceSettings::Save(const std::wstring& AOptionsKey, const TDeviceSetting& ASetting) {
+    // An empty id would name the Devices key itself (a delete would empty it of every device),
+    // and one with a backslash a path: neither is one device's key.
+    if (ASetting.Id.empty() || ASetting.Id.find(L'\\') != std::wstring::npos)
+        throw ERegistryException(L"Invalid device id '" + ASetting.Id + L"'");
     const TRegistryKey devices = OpenDevices(
         AOptionsKey, KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | DELETE,
         ASetting.Touched());

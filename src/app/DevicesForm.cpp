@@ -9,6 +9,8 @@ namespace {
 // Rows at 96 DPI, inside a group: the caption's line, then a row per device.
 constexpr int KFirstRow = 26, KRowHeight = 27, KGroupGap = 8, KMargin = 3;
 constexpr int KShowLeft = 8, KShowWidth = 56, KNameLeft = 70, KNameWidth = 200, KAwayLeft = 278;
+// Posted when a refill had to wait for a change's handler.
+constexpr UINT KRefillMessage = WM_APP + 1;
 
 } // namespace
 
@@ -41,6 +43,10 @@ void TDevicesForm::Open() {
 void TDevicesForm::Refill() {
     if (!IsWindowVisible(Handle()))
         return;
+    if (FChanging) {
+        FRefillDue = true;
+        return;
+    }
     // Where the focus was, by device and control.
     std::wstring focusedId;
     bool onName = false;
@@ -138,7 +144,15 @@ bool TDevicesForm::Store(const TDeviceSetting& ASetting) {
     try {
         DeviceSettings::Save(FOptionsKey, ASetting);
     } catch (...) {
+        // The box runs the message loop: devices that come or go meanwhile must not take the row
+        // whose handler is still running.
+        FChanging = true;
         ReportHandlerException(std::current_exception());
+        FChanging = false;
+        if (FRefillDue) {
+            FRefillDue = false;
+            PostMessageW(Handle(), KRefillMessage, 0, 0);
+        }
         return false;
     }
     FDevices.Choices().Apply(ASetting);
@@ -170,4 +184,12 @@ void TDevicesForm::NameChanged(TRow& ARow, const std::wstring& AText) {
     }
     // The field shows what is stored (its own text, untrimmed, when that is what it held).
     ARow.Name->SetValue(ARow.Device.Name);
+}
+
+LRESULT TDevicesForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+    if (AMessage == KRefillMessage) {
+        Refill();
+        return 0;
+    }
+    return TForm::HandleMessage(AMessage, AWParam, ALParam);
 }

@@ -53,9 +53,15 @@ private:
     // Stores the setting; false (after one error box) when the store refuses.
     bool Store(const TDeviceSetting& ASetting);
 
+    LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+
     TDefaultDevice& FDevices;
     std::wstring FOptionsKey;
     std::function<void()> FOnChanged;
     TGroup FPlayback, FRecording;
     bool FPuttingBack = false;
+    // While a change is handled (its error box may run the message loop), the rows stay: a refill
+    // asked for meanwhile waits until the handler is done.
+    bool FChanging = false;
+    bool FRefillDue = false;
 };

@@ -199,9 +199,10 @@ private:
     // (announced when AAnnounce). At start too, where the name is always announced.
     void Settle(bool ADefaultChanged, bool AAnnounce);
     void SaveKeptDevice();
-    // The balloon of a key the system refused with AError (ERROR_HOTKEY_ALREADY_REGISTERED: another
-    // program holds it); with HotkeyRefused the box is unchecked too.
-    void ShowHotkeyRefusal(const TKeyChord& AChord, DWORD AError);
+    // The balloon of a key refused for the other key's chord, or by the system with AError
+    // (ERROR_HOTKEY_ALREADY_REGISTERED: another program holds it); with HotkeyRefused the box is
+    // unchecked too.
+    void ShowHotkeyRefusal(const TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord, DWORD AError);
     void HotkeyRefused(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord, DWORD AError);
     void RefuseStoredKeyOfAnotherLayout();
     // The words of a switch's report, for each flow.

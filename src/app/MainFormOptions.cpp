@@ -10,6 +10,15 @@
 
 using namespace MainFormTiming;
 
+namespace {
+
+// One chord cannot serve both keys: the balloon that says which key has it.
+std::wstring UsedByOtherKey(const TDeviceHotkeys::TKey& AOther, const TKeyChord& AChord) {
+    return AChord.Text() + L" is already used by the " + AOther.Name() + L". Choose another key.";
+}
+
+} // namespace
+
 void TMainForm::InitStartWithWindows() {
     // Checking the box runs its click handler, which writes the entry again with the path of the
     // program now running. An error is shown and the window's creation goes on.
@@ -59,6 +68,10 @@ void TMainForm::InitOptions() {
         // (after the first announcement, RefuseStoredKeyOfAnotherLayout).
         if (!*key.Enabled || key.Chord->TypesCharacter())
             continue;
+        // Both stored with one chord (a playback key chosen before the recording key came): the
+        // recording key is refused after the first announcement, never retried.
+        if (key.Which == TDeviceHotkeys::hkRecording && FHotkeys.HeldByOther(key, *key.Chord))
+            continue;
         // Another program may hold the key only while Windows starts: tried again before giving up.
         if (!key.Registration.Register(*key.Chord))
             HotkeyStartRetry(key);
@@ -68,7 +81,9 @@ void TMainForm::InitOptions() {
 void TMainForm::RefuseStoredKeyOfAnotherLayout() {
     // As a key another program holds is refused: one balloon, the box unchecked.
     for (TDeviceHotkeys::TKey& key : FHotkeys)
-        if (*key.Enabled && !key.Registration.Registered() && key.Chord->TypesCharacter())
+        if (*key.Enabled && !key.Registration.Registered() &&
+            (key.Chord->TypesCharacter() ||
+             (key.Which == TDeviceHotkeys::hkRecording && FHotkeys.HeldByOther(key, *key.Chord))))
             HotkeyRefused(key, *key.Chord, ERROR_HOTKEY_ALREADY_REGISTERED);
 }
 
@@ -145,9 +160,10 @@ void TMainForm::cbNextDeviceHotkeyClick(TDeviceHotkeys::TKey& AKey) {
         AKey.Registration.Unregister();
         return;
     }
-    // The field's key may have been stored on another layout and refused at start for that.
+    // The field's key may have been stored on another layout, or with the other key's chord, and
+    // refused at start for that.
     const TKeyChord chord = AKey.Field->Chord();
-    if (chord.TypesCharacter())
+    if (chord.TypesCharacter() || FHotkeys.HeldByOther(AKey, chord))
         HotkeyRefused(AKey, chord, ERROR_HOTKEY_ALREADY_REGISTERED);
     else if (!AKey.Registration.Register(chord))
         HotkeyRefused(AKey, chord, AKey.Registration.LastError());
@@ -159,16 +175,14 @@ void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& 
     const TDeviceHotkeys::TKey& other = FHotkeys.Other(AKey);
     if (AChord == other.Field->Chord()) {
         AKey.Field->SetChord(*AKey.Chord);
-        RzTrayIcon.ShowBalloonHint(FSettings.Title,
-                                   AChord.Text() + L" is already used by the " + other.Name() +
-                                       L". Choose another key.",
-                                   TBalloonIcon::biError, KBalloonSeconds);
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, UsedByOtherKey(other, AChord), TBalloonIcon::biError,
+                                   KBalloonSeconds);
         return;
     }
     if (*AKey.Enabled && !AKey.Registration.Register(AChord)) {
         // The key registered before stays, and the field shows it again.
         AKey.Field->SetChord(*AKey.Chord);
-        ShowHotkeyRefusal(AChord, AKey.Registration.LastError());
+        ShowHotkeyRefusal(AKey, AChord, AKey.Registration.LastError());
         return;
     }
     try {
@@ -179,7 +193,12 @@ void TMainForm::hkNextDeviceChange(TDeviceHotkeys::TKey& AKey, const TKeyChord& 
     *AKey.Chord = AChord;
 }
 
-void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord, DWORD AError) {
+void TMainForm::ShowHotkeyRefusal(const TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord, DWORD AError) {
+    if (FHotkeys.HeldByOther(AKey, AChord)) {
+        RzTrayIcon.ShowBalloonHint(FSettings.Title, UsedByOtherKey(FHotkeys.Other(AKey), AChord),
+                                   TBalloonIcon::biError, KBalloonSeconds);
+        return;
+    }
     const std::wstring text =
         AError == ERROR_HOTKEY_ALREADY_REGISTERED || AError == 0
             ? AChord.Text() + L" is already used by another program. Choose another key."
@@ -188,7 +207,7 @@ void TMainForm::ShowHotkeyRefusal(const TKeyChord& AChord, DWORD AError) {
 }
 
 void TMainForm::HotkeyRefused(TDeviceHotkeys::TKey& AKey, const TKeyChord& AChord, DWORD AError) {
-    ShowHotkeyRefusal(AChord, AError);
+    ShowHotkeyRefusal(AKey, AChord, AError);
     AKey.Box->SetChecked(false); // saved by its handler
 }
 
@@ -245,7 +264,7 @@ void TMainForm::AnswerSystemReturned() {
             key.ReturnFailureTold = false;
         } else if (!key.ReturnFailureTold) {
             key.ReturnFailureTold = true;
-            ShowHotkeyRefusal(*key.Chord, key.Registration.LastError());
+            ShowHotkeyRefusal(key, *key.Chord, key.Registration.LastError());
         }
     }
 }

@@ -105,7 +105,15 @@ TMenuItem& TPopupMenu::Insert(int AIndex, TMenuItem AItem) {
     info.wID = item->Id;
     info.dwItemData = reinterpret_cast<ULONG_PTR>(item.get());
     // The entry keeps its text for the system next to our drawing: what a screen reader reads.
-    std::wstring caption = item->Caption;
+    // The system also takes an "&" there as a mnemonic and a tab as the start of a shortcut's
+    // column; a caption (a device's name, the user's own) means neither: "&" is doubled, a tab is
+    // a blank. The letters that choose are ours (MenuChar).
+    std::wstring caption;
+    for (const wchar_t c : item->Caption) {
+        caption += c == L'\t' ? L' ' : c;
+        if (c == L'&')
+            caption += L'&';
+    }
     if (!item->IsSeparator) {
         info.fMask |= MIIM_STRING;
         info.dwTypeData = caption.data();

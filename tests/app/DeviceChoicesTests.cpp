@@ -5,6 +5,7 @@
 
 #include "app/DeviceChoices.h"
 #include "app/DeviceSettings.h"
+#include "base/Exception.h"
 #include "audio/DeviceHolder.h"
 #include "support/RandomInput.h"
 
@@ -228,6 +229,27 @@ TEST_F(DeviceStoreTest, WhatIsSavedIsReadBackAndADeviceSetBackLosesItsKey) {
                          {.Id = KHdmi, .Hidden = true, .SystemName = L"USB Headset"});
     EXPECT_FALSE(DeviceKeyExists(KHeadset));
     EXPECT_TRUE(DeviceKeyExists(KHdmi));
+}
+
+// An id that names no one key below Devices (empty, from a broken driver, or a path) is refused:
+// it never writes into the Devices key itself nor takes away the other devices' keys with it.
+TEST_F(DeviceStoreTest, AnIdThatNamesNoDeviceKeyIsRefusedAndLosesNothing) {
+    DeviceSettings::Save(Key.Absolute(), {.Id = KSpeakers, .Hidden = true, .SystemName = L"Speakers"});
+    DeviceSettings::Save(Key.Absolute(), {.Id = KHeadset, .Name = L"Mine", .SystemName = L"USB Headset"});
+    const TDeviceSetting bad[] = {{.Id = L""},
+                                  {.Id = L"", .Hidden = true, .SystemName = L"Broken"},
+                                  {.Id = L"{0.0.0.00000000}.{headset}\\sub", .Hidden = true},
+                                  {.Id = L"\\"}};
+    for (const TDeviceSetting& setting : bad) {
+        EXPECT_THROW(DeviceSettings::Save(Key.Absolute(), setting), ERegistryException) << setting.Id.size();
+        EXPECT_EQ(DeviceSettings::Load(Key.Absolute()).size(), 2u) << setting.Id.size();
+    }
+    DWORD type = 0;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, (Key.Path() + L"\\Devices").c_str(), L"Hidden", RRF_RT_ANY, &type,
+                           nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND)
+        << "nothing written into the Devices key itself";
+    EXPECT_FALSE(DeviceKeyExists(L"{0.0.0.00000000}.{headset}\\sub"));
 }
 
 // Values of another type, odd sizes, absurd lengths: each reads as not set, and nothing else is

@@ -60,6 +60,41 @@ protected:
             return L"<none>";
         return buffer;
     }
+    // The Devices key made read-only (for everyone; given back full rights when the test ends);
+    // false where the system does not enforce it.
+    bool DevicesKeyRefusesWrites() {
+        const std::wstring devicesPath = OptionsKey.Path() + L"\\Devices";
+        if (!SetDevicesKeyRights(L"D:P(A;;KR;;;WD)"))
+            return false;
+        FGiveRightsBack = true;
+        HKEY probe = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, devicesPath.c_str(), 0, KEY_CREATE_SUB_KEY, &probe) !=
+            ERROR_SUCCESS)
+            return true;
+        RegCloseKey(probe);
+        return false;
+    }
+    bool SetDevicesKeyRights(const wchar_t* ADescriptor) {
+        const std::wstring devicesPath = OptionsKey.Path() + L"\\Devices";
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, devicesPath.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+            return false;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        const bool set =
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(ADescriptor, SDDL_REVISION_1, &descriptor,
+                                                                 nullptr) &&
+            RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+        LocalFree(descriptor);
+        RegCloseKey(key);
+        return set;
+    }
+    void TearDown() override {
+        if (FGiveRightsBack)
+            SetDevicesKeyRights(L"D:P(A;;KA;;;WD)");
+        MainFormTest::TearDown();
+    }
+    bool FGiveRightsBack = false;
+
     bool DeviceKeyExists(const std::wstring& AId) const {
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, DevicePath(AId).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -415,22 +450,8 @@ TEST_F(DevicesTest, ADeviceThatIsAwayIsListedDimmedAndItsSettingCanBeUndone) {
 // The store refuses: one box, the control as it was, nothing taken in.
 TEST_F(DevicesTest, AChangeTheStoreRefusesGivesOneBoxAndPutsTheControlBack) {
     StoreName(KHdmi, L"Monitor", L"HDMI Output"); // the Devices key exists
-    HKEY key = nullptr;
-    const std::wstring devicesPath = OptionsKey.Path() + L"\\Devices";
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, devicesPath.c_str(), 0, KEY_ALL_ACCESS | WRITE_DAC, &key),
-              ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR readOnly = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1,
-                                                                     &readOnly, nullptr));
-    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly);
-    LocalFree(readOnly);
-    RegCloseKey(key);
-    HKEY probe = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, devicesPath.c_str(), 0, KEY_CREATE_SUB_KEY, &probe) ==
-        ERROR_SUCCESS) {
-        RegCloseKey(probe);
+    if (!DevicesKeyRefusesWrites())
         GTEST_SKIP() << "this system does not enforce registry key rights";
-    }
     TApplication application(Settings.Title);
     Create();
     TDevicesForm& devices = OpenDevices();
@@ -446,16 +467,42 @@ TEST_F(DevicesTest, AChangeTheStoreRefusesGivesOneBoxAndPutsTheControlBack) {
     Type(L"M");
     EXPECT_EQ(Messages.Count(), 2) << "one box for the one change";
     EXPECT_EQ(headset.Name->Text(), L"");
+}
 
-    HKEY owner = nullptr;
-    PSECURITY_DESCRIPTOR full = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, devicesPath.c_str(), 0, WRITE_DAC, &owner) == ERROR_SUCCESS &&
-        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1, &full,
-                                                             nullptr))
-        RegSetKeySecurity(owner, DACL_SECURITY_INFORMATION, full);
-    LocalFree(full);
-    if (owner)
-        RegCloseKey(owner);
+// The error box runs the message loop: a device unplugged meanwhile is listed once the box is
+// closed, and the row whose change was refused is put back, not lost under its handler.
+TEST_F(DevicesTest, DevicesThatGoWhileARefusalsBoxIsOpenAreListedAfterIt) {
+    StoreName(KHeadset, L"Mine", L"USB Headset");
+    if (!DevicesKeyRefusesWrites())
+        GTEST_SKIP() << "this system does not enforce registry key rights";
+    TApplication application(Settings.Title);
+    TMainForm& form = Create();
+    ClickBox(form.gboxSettings(), form.RzCheckBox1()); // the notifications tell of devices
+    TDevicesForm& devices = OpenDevices();
+    const HWND clicked = RowOf(devices.Playback(), L"HDMI Output").Show->Handle();
+    int boxes = 0;
+    bool clickedKept = false;
+    TLib::TMessagePresenter previous = TLib::SetMessagePresenter([&](const TMessageDialogSpec& ASpec) {
+        ++boxes;
+        // While the user reads the box, the headset is unplugged and the burst settles.
+        Audio.Endpoints.erase(Audio.Endpoints.begin() + 1);
+        Audio.Clients[0]->OnDeviceRemoved(KHeadset);
+        RunMessagesFor(400);
+        clickedKept = IsWindow(clicked) != FALSE;
+        return ASpec.EscapeResult;
+    });
+
+    ClickBox(*devices.Playback().Box, *RowOf(devices.Playback(), L"HDMI Output").Show);
+    RunMessagesFor(100);
+    TLib::SetMessagePresenter(std::move(previous));
+
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(clickedKept) << "the box the handler puts back was destroyed under it";
+    EXPECT_TRUE(RowOf(devices.Playback(), L"HDMI Output").Show->Checked()) << "put back";
+    const TDevicesForm::TRow& headset = RowOf(devices.Playback(), L"USB Headset");
+    EXPECT_TRUE(headset.Away) << "listed as it is now, once the box is closed";
+    EXPECT_EQ(headset.Name->Text(), L"Mine");
+    EXPECT_EQ(StoredHidden(KHdmi), -1);
 }
 
 // Hostile keys under Devices: the program starts, lists every device, and nothing stored is lost.

@@ -888,3 +888,36 @@ TEST_F(HotkeyAndRolesTest, WakingRegistersADroppedRecordingKeyAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// A playback key chosen as Ctrl + Alt + F7 before the recording key came, whose default it is:
+// the two keys cannot share it, and the user is told which key has it, not of "another program".
+TEST_F(HotkeyAndRolesTest, ARecordingKeyStoredWithThePlaybackKeysChordIsRefusedForWhatItIs) {
+    Store(L"NextDeviceHotkey", 1);
+    Store(L"NextDeviceHotkeyKey", KCtrlAltF7.Packed());
+    Store(L"NextRecordingHotkey", 1);
+    TMainForm& form = Create();
+    SwitchesTakeEffect();
+    const std::wstring refusal =
+        L"Ctrl + Alt + F7 is already used by the next device hotkey. Choose another key.";
+
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, refusal) << "at start, at once: no retry can free it";
+    EXPECT_FALSE(form.cbNextRecordingHotkey().Checked());
+    EXPECT_EQ(OptionsKey.Flag(L"NextRecordingHotkey"), 0);
+    EXPECT_TRUE(form.NextDeviceHotkey().Registered());
+    const int balloons = Balloons();
+    RunMessagesFor(1000); // past both retries
+    EXPECT_EQ(Balloons(), balloons);
+
+    // Checked again by the user: refused again, in the same words.
+    ClickBox(form.gboxSettings(), form.cbNextRecordingHotkey());
+    EXPECT_FALSE(form.cbNextRecordingHotkey().Checked());
+    EXPECT_EQ(Balloons(), balloons + 1);
+    EXPECT_EQ(form.RzTrayIcon.LastBalloon().Text, refusal);
+    Press(KCtrlAltF7, 1); // still the playback key's
+    EXPECT_EQ(RecordingDefaultName(Audio), L"Microphone");
+    EXPECT_EQ(Messages.Count(), 0);
+}
+
+} // namespace

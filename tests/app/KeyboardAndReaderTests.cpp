@@ -136,3 +136,44 @@ TEST_F(MainFormTest, TheDonateButtonWorksByKeyboard) {
 }
 
 } // namespace
+
+namespace {
+
+// A name of the user's own with "&" or a tab in it is text: the system's copy shows the "&" (a
+// screen reader reads it so) and makes no mnemonic of it, and no shortcut column of the tab. Only
+// the first letter chooses.
+TEST_F(MainFormTest, AnAmpersandOrATabInADevicesNameIsNoMnemonicOrShortcut) {
+    const std::wstring devices = OptionsKey.Path() + L"\\Devices\\";
+    const std::pair<const wchar_t*, std::wstring> names[] = {
+        {L"{0.0.0.00000000}.{headset}", L"Z&B"}, {L"{0.0.0.00000000}.{hdmi}", L"TV\tDen"}};
+    for (const auto& [id, name] : names)
+        RegSetKeyValueW(HKEY_CURRENT_USER, (devices + id).c_str(), L"Name", REG_SZ, name.c_str(),
+                        static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
+    SwitchesTakeEffect();
+    TMainForm& form = Create();
+
+    const int switches = Policy.Switches;
+    PostKeys({'B', VK_ESCAPE});
+    RightClick(form);
+    EXPECT_EQ(Policy.Switches, switches) << "no entry begins with B";
+    DrainQueue();
+
+    form.popAudioDevicesPopup();
+    const std::pair<int, std::wstring> expected[] = {{1, L"Z&&B"}, {2, L"TV Den"}};
+    for (const auto& [index, text] : expected) {
+        wchar_t buffer[64] = {};
+        MENUITEMINFOW info{sizeof info};
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = buffer;
+        info.cch = 64;
+        ASSERT_TRUE(GetMenuItemInfoW(form.popAudioDevices.Handle(), static_cast<UINT>(index), TRUE, &info));
+        EXPECT_EQ(std::wstring(buffer), text);
+    }
+
+    PostKeys({'Z'});
+    RightClick(form);
+    EXPECT_EQ(Policy.LastDeviceId, L"{0.0.0.00000000}.{headset}") << "Z&B, the only Z";
+    DrainQueue();
+}
+
+} // namespace
