@@ -6,7 +6,7 @@
 // shell does (the icon's callback message, as a right button released on it) and prints the
 // milliseconds until the menu is on the screen; closes it, and shows the main window the same way
 // (a left click) and prints the milliseconds until it is visible. Ends the program last.
-#include "ProgramWindow.h"
+#include "support/ProcessWindow.h"
 
 #include <windows.h>
 

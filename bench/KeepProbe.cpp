@@ -12,7 +12,7 @@
 //
 // Switch-backs are 10.5 s apart: more than three within 30 s would be a fight, which ends keeping.
 #include "HostProcess.h"
-#include "ProgramWindow.h"
+#include "support/ProcessWindow.h"
 
 #include "audio/MMDeviceApi.h"
 #include "base/Handles.h"

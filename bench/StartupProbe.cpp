@@ -8,7 +8,7 @@
 // waits that long and prints the program's resident memory as the host sees it. Last it ends the
 // program's message loop with a quit message, so that the program removes its icon itself.
 #include "HostProcess.h"
-#include "ProgramWindow.h"
+#include "support/ProcessWindow.h"
 
 #include <windows.h>
 

@@ -2,6 +2,7 @@
 // window, in front, and leaves. Both are the real program under Wine.
 #include "support/ChildProcess.h"
 #include "support/HostPath.h"
+#include "support/ProcessWindow.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,28 +11,8 @@
 
 namespace {
 
-struct TSearch {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-BOOL CALLBACK StopAtMainWindow(HWND AWindow, LPARAM ASearch) {
-    auto& wanted = *reinterpret_cast<TSearch*>(ASearch);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(AWindow, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(AWindow, name, 64);
-    if (owner == wanted.ProcessId && std::wstring(name) == L"TonelatchMainForm") {
-        wanted.Found = AWindow;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND MainWindowOf(DWORD AProcessId) {
-    TSearch search{AProcessId, nullptr};
-    EnumWindows(StopAtMainWindow, reinterpret_cast<LPARAM>(&search));
-    return search.Found;
+    return WindowOfProcess(AProcessId, L"TonelatchMainForm");
 }
 
 // A started program, ended with a quit message to its thread (so it removes its icon itself).

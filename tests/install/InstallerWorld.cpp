@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/HostPath.h"
+#include "support/ProcessWindow.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -283,37 +284,13 @@ std::vector<TRunning> RunningCopies() {
     return copies;
 }
 
-namespace {
-
-struct TWindowSearch {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-BOOL CALLBACK StopAtMainWindow(HWND AWindow, LPARAM ASearch) {
-    auto& search = *reinterpret_cast<TWindowSearch*>(ASearch);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(AWindow, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(AWindow, name, 64);
-    if (owner == search.ProcessId && std::wstring(name) == L"TonelatchMainForm") {
-        search.Found = AWindow;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace
-
 HWND MainWindowOf(DWORD AProcessId, DWORD AMilliseconds) {
     for (DWORD waited = 0;; waited += 50, Sleep(50)) {
-        TWindowSearch search{AProcessId, nullptr};
-        EnumWindows(StopAtMainWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.Found) {
+        if (const HWND found = WindowOfProcess(AProcessId, L"TonelatchMainForm")) {
             // Its message loop runs: it can be asked things now.
             DWORD_PTR answer = 0;
-            SendMessageTimeoutW(search.Found, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer);
-            return search.Found;
+            SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer);
+            return found;
         }
         if (waited >= AMilliseconds)
             return nullptr;

@@ -1,4 +1,4 @@
-#include "ProgramWindow.h"
+#include "support/ProcessWindow.h"
 
 #include <string>
 

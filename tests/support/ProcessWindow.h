@@ -1,7 +1,7 @@
 #pragma once
 
-// The top-level window of a class that a given process owns, for the probes that watch a program
-// from outside.
+// The top-level window of a class that a given process owns, for the tests and probes that watch
+// a program from outside.
 #include <windows.h>
 
 // nullptr while the process has no such window.
