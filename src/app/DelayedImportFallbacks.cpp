@@ -53,7 +53,12 @@ FARPROC WINAPI DelayedImportFailed(unsigned ANotice, PDelayLoadInfo AInfo) {
     const char* function = AInfo->dlp.fImportByName ? AInfo->dlp.szProcName : nullptr;
     for (const TFallback& fallback : KFallbacks)
         if (function && _stricmp(fallback.Dll, AInfo->szDll) == 0 && std::strcmp(fallback.Function, function) == 0) {
-            // A missing DLL stays missing: its other functions go to their stand-ins too.
+            // A DLL that failed to load is answered with a module handle, as the helper expects:
+            // the program's own image, which exports none of the DLL's functions, so the helper
+            // asks again for the function and gets its stand-in. A missing DLL stays missing:
+            // its other functions go to their stand-ins too.
+            if (ANotice == dliFailLoadLib)
+                return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(GetModuleHandleW(nullptr)));
             return fallback.Stand;
         }
     // Nothing can stand in: the same refusal the system gives a program whose import is missing,
