@@ -53,15 +53,26 @@ FARPROC WINAPI DelayedImportFailed(unsigned ANotice, PDelayLoadInfo AInfo) {
     const char* function = AInfo->dlp.fImportByName ? AInfo->dlp.szProcName : nullptr;
     for (const TFallback& fallback : KFallbacks)
         if (function && _stricmp(fallback.Dll, AInfo->szDll) == 0 && std::strcmp(fallback.Function, function) == 0) {
-            // A missing DLL stays missing: its other functions go to their stand-ins too.
+            // A DLL that failed to load is answered with a module handle, as the helper expects:
+            // the program's own image, which exports none of the DLL's functions, so the helper
+            // asks again for the function and gets its stand-in. A missing DLL stays missing:
+            // its other functions go to their stand-ins too.
+            if (ANotice == dliFailLoadLib)
+                return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(GetModuleHandleW(nullptr)));
             return fallback.Stand;
         }
     // Nothing can stand in: the same refusal the system gives a program whose import is missing,
-    // but named, and only when the feature is first used. The helper then ends the program.
+    // but named, and only when the feature is first used.
     const std::wstring text = L"This version of Windows lacks " +
                               (function ? Wide(function) + L" of " : std::wstring()) + Wide(AInfo->szDll) +
                               L", which the program needs for what was asked.";
     MessageBoxW(nullptr, text.c_str(), TAppSettings().Title.c_str(), MB_OK | MB_ICONERROR | MB_TOPMOST);
+    // Then the program ends, as the system's refusal ends it. Left to the helper, the exception
+    // it raises would cross the window procedure that made the call and end the program as a
+    // crash (a second box, a crash report), or on some systems be swallowed there and leave the
+    // program running on a call that never happened. Ended at once: the settings are saved as
+    // they change, and a thread that was stopped cannot hold up the end.
+    TerminateProcess(GetCurrentProcess(), ANotice == dliFailLoadLib ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND);
     return nullptr;
 }
 

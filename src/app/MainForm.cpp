@@ -566,11 +566,13 @@ LRESULT TMainForm::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) 
         FinishStartup();
         return 0;
     }
-    if (AMessage == ShowWindowMessage()) {
+    // A message that could not be registered is 0, WM_NULL, which the system and other programs
+    // send to see whether a window answers: never taken for either request.
+    if (AMessage != WM_NULL && AMessage == ShowWindowMessage()) {
         ShowFromAnotherStart();
         return 0;
     }
-    if (AMessage == QuitMessage()) {
+    if (AMessage != WM_NULL && AMessage == QuitMessage()) {
         // The installer asks before it replaces the program; nobody is there to answer a question.
         // Settings are saved as they change, so leaving the loop keeps them as Quit does.
         PostQuitMessage(0);
