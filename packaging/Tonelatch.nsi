@@ -168,7 +168,8 @@ Function .onInit
       ; The known folder, which a user or a policy may have moved.
       System::Call 'shell32::SHGetKnownFolderPath(g "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}", i 0, p 0, *p .r1) i .r0'
       ${If} $0 == 0
-        System::Call '*$1(&w${NSIS_MAX_STRLEN} .r2)'
+        ; Copied up to its end, never read past it.
+        System::Call 'kernel32::lstrcpynW(w .r2, p r1, i ${NSIS_MAX_STRLEN})'
         ${If} $2 != ""
           StrCpy $INSTDIR "$2\Tonelatch"
         ${EndIf}
