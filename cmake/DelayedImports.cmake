@@ -41,4 +41,13 @@ function(tonelatch_delayed_import ATarget ADll)
         message(FATAL_ERROR "dlltool could not make the delayed imports of ${ADll}")
     endif()
     target_link_libraries(${ATarget} INTERFACE ${library})
+    # A 32-bit GNU ld drops the code of an import library's member whose function is only reached
+    # through its __imp_ slot, as a header's dllimport declaration reaches it. For a delayed
+    # import that code is the loader the slot starts out pointing at: without it the slot stays 0
+    # and the first call jumps there. Naming each function as undefined keeps it.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        foreach(function IN LISTS ARGN)
+            target_link_options(${ATarget} INTERFACE "LINKER:--undefined=_${function}")
+        endforeach()
+    endif()
 endfunction()

@@ -2,7 +2,8 @@
 # Checks that a Windows executable imports nothing that Windows 7 lacks: only DLLs that Windows 7
 # ships, and none of the functions that came with later versions (the list beside this script).
 # The functions it loads at first use (its build's delayed imports, cmake/DelayedImports.cmake)
-# are checked the same way, from the definitions its build made them from.
+# are checked the same way, from the definitions its build made them from, and so is where each
+# of their slots starts out (tools/check-delayed-slots.py).
 #   tools/check-imports.sh EXE [DELAYED_IMPORTS_DIR]   (default: the build tree's delayed-imports)
 set -euo pipefail
 exe=$1
@@ -22,12 +23,14 @@ if [ -z "$imports" ]; then
 fi
 delayed_dir=${2:-$(dirname "$exe")/../delayed-imports}
 delayed=""
+delayed_dlls=()
 if [ -d "$delayed_dir" ]; then
   for def in "$delayed_dir"/*.def; do
     [ -f "$def" ] || continue
     dll=$(awk '/^LIBRARY/ {print tolower($2)}' "$def")
     # Only what the executable itself names: a definition it does not use is no import of it.
     grep -qai "$dll" "$exe" || continue
+    delayed_dlls+=("$dll")
     delayed+=$(awk -v dll="$dll" '/^ +[A-Za-z_]/ {sub(/@[0-9]+$/, "", $1); print dll, $1}' "$def")$'\n'
   done
 fi
@@ -45,6 +48,10 @@ while read -r dll function; do
     status=1
   fi
 done < <(printf '%s\n%s' "$imports" "$delayed" | grep .)
+# And each of them reaches its loader at the first call, not address 0.
+if [ ${#delayed_dlls[@]} -gt 0 ]; then
+  python3 "$here/check-delayed-slots.py" "$exe" "${delayed_dlls[@]}" || status=1
+fi
 count=$(wc -l <<<"$imports")
 delayed_count=$(grep -c . <<<"$delayed" || true)
 [ $status -eq 0 ] && echo "check-imports: $count imports of $(basename "$exe") and $delayed_count loaded at first use, all present on Windows 7"
