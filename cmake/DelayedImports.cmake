@@ -5,9 +5,9 @@
 #   tonelatch_delayed_import(TARGET DLL FUNCTION@ARGBYTES...)
 #
 # makes an interface library TARGET that links DLL's functions through a delay-import library
-# (MinGW's dlltool --output-delaylib; GNU ld has no /DELAYLOAD). Link TARGET before the DLL's
-# ordinary import library: a function listed here is then called through the delayed import,
-# any other through the ordinary one. The byte counts are the arguments' sizes in a 32-bit build,
+# (MinGW's dlltool --output-delaylib; GNU ld has no /DELAYLOAD). A function listed here is then
+# called through the delayed import in whatever links TARGET, any other through the DLL's
+# ordinary import library. The byte counts are the arguments' sizes in a 32-bit build,
 # where the functions' symbols carry them; the DLL is asked for the plain names.
 # MSVC does the same with /DELAYLOAD.
 function(tonelatch_delayed_import ATarget ADll)
@@ -40,14 +40,21 @@ function(tonelatch_delayed_import ATarget ADll)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "dlltool could not make the delayed imports of ${ADll}")
     endif()
-    target_link_libraries(${ATarget} INTERFACE ${library})
-    # A 32-bit GNU ld drops the code of an import library's member whose function is only reached
-    # through its __imp_ slot, as a header's dllimport declaration reaches it. For a delayed
-    # import that code is the loader the slot starts out pointing at: without it the slot stays 0
-    # and the first call jumps there. Naming each function as undefined keeps it.
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        foreach(function IN LISTS ARGN)
+    # Each function is named undefined, and the library given, before the objects and every other
+    # library of the link: the first archive that defines a symbol the link still lacks gives it,
+    # so the delayed functions come from here wherever TARGET stands among the libraries, ahead of
+    # the DLL's ordinary import library. Naming them also keeps their loaders: a 32-bit GNU ld
+    # drops the code of an import library's member whose function is only reached through its
+    # __imp_ slot (as a header's dllimport declaration reaches it), and for a delayed import that
+    # code is the loader the slot starts out pointing at; without it the first call jumps to 0.
+    foreach(function IN LISTS ARGN)
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
             target_link_options(${ATarget} INTERFACE "LINKER:--undefined=_${function}")
-        endforeach()
-    endif()
+        else()
+            string(REGEX REPLACE "@[0-9]+$" "" plain ${function})
+            target_link_options(${ATarget} INTERFACE "LINKER:--undefined=${plain}")
+        endif()
+    endforeach()
+    target_link_options(${ATarget} INTERFACE ${library})
+    set_property(TARGET ${ATarget} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${library})
 endfunction()

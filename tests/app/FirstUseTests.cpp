@@ -42,7 +42,7 @@ private:
     std::optional<std::wstring> FOld;
 };
 
-// The trace of one start: the time of each step and of each DLL loaded after the first step.
+// The trace of one start: the time of each step and of each DLL loaded.
 struct TTrace {
     std::map<std::string, double> Steps, Dlls;
     bool Has(const std::string& AStep) const { return Steps.count(AStep) > 0; }
@@ -60,9 +60,9 @@ TTrace ReadTrace(const std::wstring& AFile) {
         if (!(fields >> ms) || !std::getline(fields >> std::ws, rest))
             continue;
         if (rest.rfind("dll ", 0) == 0) {
+            // A DLL loaded before the program's first line (an import) carries that step's time.
             std::string name = rest.substr(4);
-            if (name.find(" (before entry") != std::string::npos)
-                continue;
+            name = name.substr(0, name.find(" (before entry"));
             for (char& c : name)
                 c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
             trace.Dlls.emplace(name, ms);
@@ -164,18 +164,11 @@ TEST(FirstUseTest, NothingLoadedAtFirstUseComesBeforeTheIconAndTheSessionIsRegis
     ASSERT_TRUE(start.Started());
     const HWND window = start.Finished();
     ASSERT_NE(window, nullptr) << "the program's start-up did not finish";
-    const TTrace trace = start.Trace();
-    ASSERT_TRUE(trace.Has("icon added"));
-    const double icon = trace.Steps.at("icon added");
-    for (const char* dll : {"wtsapi32.dll", "oleaut32.dll", "dwmapi.dll", "comctl32.dll", "oleacc.dll"}) {
-        if (trace.Dlls.count(dll)) {
-            EXPECT_GT(trace.Dlls.at(dll), icon) << dll << " was loaded before the icon was added";
-        }
-    }
+    const TTrace idle = start.Trace();
     // The registration for the session's news went through the library loaded at that call.
-    ASSERT_TRUE(trace.Dlls.count("wtsapi32.dll")) << "the session notifications were never registered";
-    EXPECT_LE(trace.Dlls.at("wtsapi32.dll"), trace.Steps.at("main window"));
-    EXPECT_FALSE(trace.Dlls.count("comctl32.dll")) << "the common controls are loaded by an idle program";
+    ASSERT_TRUE(idle.Dlls.count("wtsapi32.dll")) << "the session notifications were never registered";
+    EXPECT_LE(idle.Dlls.at("wtsapi32.dll"), idle.Steps.at("main window"));
+    EXPECT_FALSE(idle.Dlls.count("comctl32.dll")) << "the common controls are loaded by an idle program";
 
     // The session's news (Wine sends none: posted as the system would) is answered afterwards.
     ASSERT_TRUE(PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0));
@@ -183,6 +176,21 @@ TEST(FirstUseTest, NothingLoadedAtFirstUseComesBeforeTheIconAndTheSessionIsRegis
     DWORD_PTR answer = 0;
     EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) << "still answering";
     EXPECT_EQ(WaitForSingleObject(start.Child().Process().hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    // The program's imports are listed when it ends: none of these may be among them.
+    ASSERT_TRUE(start.End());
+    const TTrace trace = start.Trace();
+    ASSERT_TRUE(trace.Has("icon added") && trace.Has("devices listed"));
+    const double icon = trace.Steps.at("icon added");
+    for (const char* dll :
+         {"ole32.dll", "combase.dll", "wtsapi32.dll", "oleaut32.dll", "dwmapi.dll", "comctl32.dll", "oleacc.dll"}) {
+        if (trace.Dlls.count(dll)) {
+            EXPECT_GT(trace.Dlls.at(dll), icon) << dll << " was loaded before the icon was added";
+        }
+    }
+    // COM came with the first look at the devices.
+    ASSERT_TRUE(trace.Dlls.count("ole32.dll")) << "COM was never loaded";
+    EXPECT_LE(trace.Dlls.at("ole32.dll"), trace.Steps.at("devices listed"));
 }
 
 TEST(FirstUseTest, TheFirstScreenReaderQuestionIsAnsweredThroughTheLibrariesLoadedForIt) {
