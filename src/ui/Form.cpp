@@ -19,11 +19,17 @@ TForm* GMainForm = nullptr;
 
 TForm::TForm(const std::wstring& AClassName, SIZE AClientSize96, TFontSpec AFont)
     : FClientSize96(AClientSize96), FFont(std::move(AFont)) {
+    // Made at its size for the DPI it most likely gets (the system's: it is made in the primary
+    // monitor's corner), and sized again only when that was wrong. Sizing a window again costs
+    // about half of making it, before the program's icon is in place.
+    const UINT likelyDpi = SystemDpi();
     CreateHandle({.ClassName = AClassName.c_str(),
                   .ExStyle = KFormExStyle,
                   .Style = KFormStyle,
-                  .Bounds = {0, 0, AClientSize96.cx, AClientSize96.cy}});
-    ApplyDpi(DpiOf(Handle()), nullptr);
+                  .Bounds = OuterBounds(likelyDpi)});
+    const UINT dpi = DpiOf(Handle());
+    if (dpi != likelyDpi || !HasClientSize(dpi))
+        ApplyDpi(dpi, nullptr);
     if (!GMainForm)
         GMainForm = this;
 }
@@ -155,9 +161,20 @@ void TForm::CloseQuery(bool& ACanClose) {
     ACanClose = true;
 }
 
-void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
+RECT TForm::OuterBounds(UINT ADpi) const noexcept {
     RECT outer{0, 0, Scale(FClientSize96.cx, ADpi), Scale(FClientSize96.cy, ADpi)};
     AdjustWindowRectForDpi(outer, KFormStyle, KFormExStyle, ADpi);
+    return {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+}
+
+bool TForm::HasClientSize(UINT ADpi) const noexcept {
+    RECT client;
+    return GetClientRect(Handle(), &client) && client.right == Scale(FClientSize96.cx, ADpi) &&
+           client.bottom == Scale(FClientSize96.cy, ADpi);
+}
+
+void TForm::ApplyDpi(UINT ADpi, const RECT* ASuggested) {
+    const RECT outer = OuterBounds(ADpi);
     int left = 0, top = 0;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE;
     if (ASuggested) {

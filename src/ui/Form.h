@@ -76,6 +76,9 @@ protected:
     const TFontSpec& Font() const noexcept { return FFont; }
 
 private:
+    // The window's outer size, at 0,0, for the client size as designed at ADpi.
+    RECT OuterBounds(UINT ADpi) const noexcept;
+    bool HasClientSize(UINT ADpi) const noexcept;
     void ApplyDpi(UINT ADpi, const RECT* ASuggested);
     void RegisterHintsOf(const TControlParent& AParent);
 
