@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
-runs=${3:-8}
+runs=${3:-16}
 mkdir -p "$build/bench/startup"
 cp "$2" "$build/bench/startup/Tonelatch.exe"
 win_path() {
