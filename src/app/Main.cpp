@@ -26,8 +26,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     StartupTrace("application object");
     // The main window is an ordinary top-level window created hidden: it has a taskbar button
     // only while it is shown. The "Obsidian" style is built in and always applies. Its icon is
-    // in the notification area from here; the message loop runs the rest of its start-up. The
-    // About window is created, hidden, when it is first asked for.
+    // put in the notification area before the window is made, and is there from here; the message
+    // loop runs the rest of its start-up. The About window is created, hidden, when it is first
+    // asked for.
     TMainForm mainForm(settings);
     mainForm.OnStartupFinished = [&application] {
         application.EnterApartment();

@@ -105,9 +105,10 @@ TMainFormControls::TMainFormControls(TForm& AForm, const std::wstring& AMakerWeb
     PlaceHotkeyFields(*this);
 }
 
+TMainFormIcon::TMainFormIcon() : RzTrayIcon(IDI_SPEAKER, nullptr, popAudioDevices) {}
+
 TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator, TMainFormSystemCalls ASystemCalls)
-    : TForm(L"TonelatchMainForm", KClientSize), RzTrayIcon(IDI_SPEAKER, Handle(), popAudioDevices),
-      FSettings(ASettings), FDefault(std::move(ACreator)),
+    : TForm(L"TonelatchMainForm", KClientSize), FSettings(ASettings), FDefault(std::move(ACreator)),
       FHotkeys(Handle(), ASystemCalls.Hotkeys, THotkeyStartRetries::TDelay{ASettings.HotkeyFirstRetryMs},
                THotkeyStartRetries::TDelay{ASettings.HotkeySecondRetryMs},
                {KHotkeyRetryTimer, KRecordingHotkeyRetryTimer}),
@@ -116,6 +117,7 @@ TMainForm::TMainForm(const TAppSettings& ASettings, TComCreator ACreator, TMainF
     FHotkeys[TDeviceHotkeys::hkPlayback].Chord = &FOptions.NextDeviceHotkeyKey;
     FHotkeys[TDeviceHotkeys::hkRecording].Enabled = &FOptions.NextRecordingHotkey;
     FHotkeys[TDeviceHotkeys::hkRecording].Chord = &FOptions.NextRecordingHotkeyKey;
+    RzTrayIcon.SetMainWindow(Handle());
     // The icon answers from the start; its handlers finish start-up first when they come early.
     popAudioDevices.OnPopup = [this] { popAudioDevicesPopup(); };
     RzTrayIcon.OnLButtonDown = [this] { RzTrayIconLButtonDown(); };

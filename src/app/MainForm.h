@@ -61,7 +61,19 @@ struct TMainFormSystemCalls {
 // runs when the message loop first runs, so that the program answers the shell as soon as its
 // icon is there. Whatever needs the rest before then (a click on the icon, a control asked for)
 // completes it first.
-class TMainForm : public TForm {
+// The icon in the notification area and the menu it opens, made before the main window: the
+// icon is put there as early as the program can, and the window is not needed before the message
+// loop runs.
+struct TMainFormIcon {
+    TMainFormIcon();
+
+    // The submenu of "Recording devices" (identifiers of its own: one menu loop answers for both).
+    TPopupMenu popRecordingDevices{0x1000};
+    TPopupMenu popAudioDevices;
+    TTrayIcon RzTrayIcon;
+};
+
+class TMainForm : public TMainFormIcon, public TForm {
 public:
     // ACreator makes every COM object the window needs (the system's by default).
     explicit TMainForm(const TAppSettings& ASettings, TComCreator ACreator = SystemComCreator(),
@@ -153,13 +165,9 @@ public:
     void cxImage1Click() { actDonateExecute(); }
 
     // ---- components ----------------------------------------------------------------------
-    // The menu and the icon exist with the window; the menu's fixed entries and the device list
-    // follow with the rest of start-up (the hint and the balloon reach the icon with the first
-    // refresh).
-    // The submenu of "Recording devices" (identifiers of its own: one menu loop answers for both).
-    TPopupMenu popRecordingDevices{0x1000};
-    TPopupMenu popAudioDevices;
-    TTrayIcon RzTrayIcon;
+    // The menu and the icon (TMainFormIcon) come before the window; the menu's fixed entries and
+    // the device list follow with the rest of start-up (the hint and the balloon reach the icon
+    // with the first refresh).
     // The controls, start-up finished first when needed.
     TRadioGroup& gboxDevices() { return Controls().gboxDevices; }
     TGroupBox& gboxSettings() { return Controls().gboxSettings; }

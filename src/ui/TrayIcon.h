@@ -33,10 +33,13 @@ public:
     using TShellNotifier = std::function<bool(DWORD AMessage, NOTIFYICONDATAW& AData)>;
     static TShellNotifier SystemShellNotifier();
 
-    // AIconId: the icon resource of the picture. AMainWindow: the window restored and minimised.
+    // AIconId: the icon resource of the picture. AMainWindow: the window restored and minimised,
+    // which owns the open menu; nullptr when it is made after the icon (then SetMainWindow before
+    // the message loop runs).
     TTrayIcon(int AIconId, HWND AMainWindow, TPopupMenu& AMenu,
               TShellNotifier ANotifier = SystemShellNotifier());
     ~TTrayIcon() override;
+    void SetMainWindow(HWND AMainWindow) noexcept { FMainWindow = AMainWindow; }
 
     const std::wstring& Hint() const noexcept { return FHint; }
     void SetHint(const std::wstring& AHint);
