@@ -27,20 +27,21 @@ results=$build/bench/startup/results.txt
 : >"$results"
 # The floors: a program that only adds the same tray icon, and one that also lists the endpoints
 # once. startup_probe starts each and times it until its icon's window answers a message (the
-# shell has the icon and the program takes clicks); the runs are taken in turns, untraced. Then
+# shell has the icon and the program takes clicks; the program's is TonelatchTrayIcon, made
+# before its main window); the runs are taken in turns, untraced. Then
 # each runs 10 s idle and its resident memory is read, also in turns.
 for run in $(seq "$runs"); do
   echo "minimal $(probe MinimalTray 0 "$minimal" --stay)" >>"$results"
   echo "listing $(probe MinimalTray 0 "$minimal" --stay --list-endpoints)" >>"$results"
-  echo "program $(probe TonelatchMainForm 0 "$program")" >>"$results"
+  echo "program $(probe TonelatchTrayIcon 0 "$program")" >>"$results"
 done
 for run in 1 2; do
   echo "minimal $(probe MinimalTray 10 "$minimal" --stay | tr '\n' ' ')" >>"$results"
   echo "listing $(probe MinimalTray 10 "$minimal" --stay --list-endpoints | tr '\n' ' ')" >>"$results"
-  echo "program $(probe TonelatchMainForm 10 "$program" | tr '\n' ' ')" >>"$results"
+  echo "program $(probe TonelatchTrayIcon 10 "$program" | tr '\n' ' ')" >>"$results"
 done
 TONELATCH_STARTUP_TRACE="$traces\\minimal.txt" probe MinimalTray 0 "$minimal" --stay --list-endpoints >/dev/null
-TONELATCH_STARTUP_TRACE="$traces\\program.txt" probe TonelatchMainForm 0 "$program" >/dev/null
+TONELATCH_STARTUP_TRACE="$traces\\program.txt" probe TonelatchTrayIcon 0 "$program" >/dev/null
 python3 - "$results" "$trace_dir" <<'PY'
 import re, statistics, sys
 results, folder = sys.argv[1], sys.argv[2]

@@ -32,6 +32,11 @@ for run in 1 2 3; do
   echo "  $(tools/wine-run.sh "$build" "$build/bench/first_use_probe.exe" "$program" | tr -d '\r')"
 done
 
+echo "== process start to the icon's pixels, on Wine's desktop (64-bit build)"
+# tools/bench-pixels.sh: floor 1 and the program in turns, each started inside Wine's desktop on
+# a virtual display, timed until the taskbar's pixels change.
+tools/bench-pixels.sh "$build" "$build/src/Tonelatch.exe" || echo "bench: the pixel figures could not be taken"
+
 echo "== start-up and idle memory of the 32-bit release, under the 32-bit Wine"
 # The program users get, against the floors built for 32 bits, in the 32-bit test prefix.
 cmake --preset release-x86 >/dev/null
@@ -44,6 +49,9 @@ tools/wine32-lane.sh bash -c '
   trap "tools/test-fixture.sh down \"$x86\" >/dev/null 2>&1 </dev/null" EXIT
   tools/bench-startup.sh "$x86" "$2" </dev/null' wine32-lane "$PWD/build/test-x86" "$PWD/build/release-x86/src/Tonelatch.exe" ||
   echo "bench: the 32-bit figures could not be taken"
+echo "== process start to the icon's pixels, on Wine's desktop (32-bit release, under the 32-bit Wine)"
+tools/wine32-lane.sh tools/bench-pixels.sh "$PWD/build/test-x86" "$PWD/build/release-x86/src/Tonelatch.exe" </dev/null ||
+  echo "bench: the 32-bit pixel figures could not be taken"
 
 echo "== both options on: Register for notifications, Disallow changes by others"
 # The program with both boxes checked and Speakers kept (its store under the test prefix's
