@@ -37,6 +37,8 @@ class TImage:
             at = optional + optional_size + 40 * index
             size, address, raw_size, raw_at = struct.unpack_from("<4I", self.data, at + 8)
             flags = struct.unpack_from("<I", self.data, at + 36)[0]
+            # A file cut short holds only part of its sections: read no further than it goes.
+            raw_size = max(0, min(raw_size, len(self.data) - raw_at))
             self.sections.append((address, max(size, raw_size), raw_size, raw_at, flags))
 
     def section_of(self, rva):
@@ -75,7 +77,12 @@ class TImage:
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    image = TImage(sys.argv[1])
+    try:
+        image = TImage(sys.argv[1])
+    except OSError as error:
+        fail(f"cannot read {sys.argv[1]}: {error.strerror}")
+    except struct.error:
+        fail(f"{sys.argv[1]} ends inside its own headers")
     slot_size = 8 if image.wide else 4
     slot_format = "<Q" if image.wide else "<I"
     bad, checked = [], 0
@@ -107,4 +114,5 @@ def main():
     print(f"check-delayed-slots: {checked} delayed functions, each starting at its loader")
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The delayed-slot check reads an executable it is given: on one cut short or with bytes changed
+at random (seeded, so a failure comes back) it answers with its own error or its verdict, never
+a Python traceback or a wait.
+
+    delayed_slots_random.py CHECKER EXE DLL... [--cases N] [--seed S]
+"""
+import argparse
+import importlib.util
+import io
+import random
+import sys
+from contextlib import redirect_stderr, redirect_stdout
+
+options = argparse.ArgumentParser()
+options.add_argument("checker")
+options.add_argument("exe")
+options.add_argument("dlls", nargs="+")
+options.add_argument("--cases", type=int, default=40)
+options.add_argument("--seed", type=int, default=48)
+arguments = options.parse_args()
+
+spec = importlib.util.spec_from_file_location("check_delayed_slots", arguments.checker)
+checker = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(checker)
+original = open(arguments.exe, "rb").read()
+generator = random.Random(arguments.seed)
+scratch = f"{arguments.exe}.random"
+for case in range(arguments.cases):
+    image = bytearray(original)
+    # Mostly the headers and the first pages, where a wrong byte sends the reader elsewhere.
+    for _ in range(generator.randrange(1, 24)):
+        at = generator.randrange(min(len(image), 4096) if generator.random() < 0.8 else len(image))
+        image[at] = generator.randrange(256)
+    if generator.random() < 0.4:
+        image = image[:generator.randrange(len(image))]
+    open(scratch, "wb").write(image)
+    sys.argv = ["check-delayed-slots.py", scratch, *arguments.dlls]
+    said = io.StringIO()
+    try:
+        with redirect_stdout(said), redirect_stderr(said):
+            checker.main()
+        status = 0
+    except SystemExit as end:
+        status = 0 if end.code in (None, 0) else 1
+    except Exception as error:  # the fault this test is for
+        sys.exit(f"case {case} (seed {arguments.seed}): {type(error).__name__}: {error}")
+print(f"delayed_slots_random: {arguments.cases} damaged images, each answered (seed {arguments.seed})")
