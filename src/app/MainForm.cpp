@@ -175,6 +175,13 @@ const TMainFormControls& TMainForm::Controls() const {
 }
 
 TMainForm::~TMainForm() {
+    // The icon outlives the window, and while the shell removes it the thread still answers what
+    // is sent to the icon (a click just after Quit): nothing may reach this window any more.
+    for (std::function<void()>* handler : {&RzTrayIcon.OnLButtonDown, &RzTrayIcon.OnDblClick,
+                                            &RzTrayIcon.OnRestoreApp, &RzTrayIcon.OnMinimizeApp,
+                                            &popAudioDevices.OnPopup, &popRecordingDevices.OnPopup})
+        *handler = nullptr;
+    RzTrayIcon.SetMainWindow(nullptr);
     // The client goes before the apartment does.
     KillTimer(Handle(), KSettleTimer);
     for (const TDeviceHotkeys::TKey& key : FHotkeys)

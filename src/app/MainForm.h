@@ -53,14 +53,6 @@ struct TMainFormSystemCalls {
     TSessionCalls Sessions = TSessionCalls::System();
 };
 
-// The program's main window: the device radio group and the settings, the notification-area
-// icon with its device menu, and the commands. Hidden at start; its icon is the program's face.
-//
-// Creating the window puts the icon in the notification area and no more; the rest of start-up
-// (the controls, the autostart box, the first device refresh, the caption and the placement)
-// runs when the message loop first runs, so that the program answers the shell as soon as its
-// icon is there. Whatever needs the rest before then (a click on the icon, a control asked for)
-// completes it first.
 // The icon in the notification area and the menu it opens, made before the main window: the
 // icon is put there as early as the program can, and the window is not needed before the message
 // loop runs.
@@ -73,6 +65,14 @@ struct TMainFormIcon {
     TTrayIcon RzTrayIcon;
 };
 
+// The program's main window: the device radio group and the settings, the notification-area
+// icon with its device menu, and the commands. Hidden at start; its icon is the program's face.
+//
+// Creating the window puts the icon in the notification area (first, TMainFormIcon) and no more;
+// the rest of start-up (the controls, the autostart box, the first device refresh, the caption
+// and the placement) runs when the message loop first runs, so that the program answers the
+// shell as soon as its icon is there. Whatever needs the rest before then (a click on the icon, a
+// control asked for) completes it first.
 class TMainForm : public TMainFormIcon, public TForm {
 public:
     // ACreator makes every COM object the window needs (the system's by default).

@@ -123,7 +123,8 @@ void TTrayIcon::MinimizeApp() {
 void TTrayIcon::OpenMenu(POINT AAt) {
     // A press on the icon while the menu is open arrives inside the menu's own loop: opening
     // (and rebuilding) the menu again there would pull its entries from under it.
-    if (FMenuOpen)
+    // Nor is there a menu without its window (being made, or already gone at Quit).
+    if (FMenuOpen || !FMainWindow)
         return;
     // The menu belongs to the main window, which must be the foreground window, or the menu does
     // not close when the user clicks elsewhere. The main window passes the menu's drawing

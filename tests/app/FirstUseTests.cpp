@@ -5,6 +5,7 @@
 #include "base/Handles.h"
 #include "support/ChildProcess.h"
 #include "support/HostPath.h"
+#include "ui/TrayIcon.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
@@ -230,6 +231,22 @@ TEST(FirstUseTest, TheFirstScreenReaderQuestionIsAnsweredThroughTheLibrariesLoad
     object.Reset();
     ASSERT_TRUE(start.End());
     EXPECT_TRUE(start.Trace().Dlls.count("oleacc.dll")) << "answered through the accessibility layer";
+}
+
+// The shell sends a click to the icon's window whenever the user makes it, also in the moment
+// after Quit while the program removes its icon, when the window it would show is gone.
+TEST(FirstUseTest, AClickOnTheIconJustAfterQuitLetsTheProgramEnd) {
+    for (const DWORD delayMs : {0u, 2u, 5u}) {
+        TTracedStart start;
+        ASSERT_TRUE(start.Started());
+        ASSERT_NE(start.Finished(), nullptr) << "the program's start-up did not finish";
+        const HWND icon = start.Window(L"TonelatchTrayIcon");
+        ASSERT_NE(icon, nullptr);
+        PostThreadMessageW(start.Child().Process().dwThreadId, WM_QUIT, 0, 0);
+        Sleep(delayMs);
+        SendNotifyMessageW(icon, TTrayIcon::KCallbackMessage, 1, MAKELPARAM(WM_LBUTTONDOWN, 1));
+        EXPECT_EQ(start.Child().Ended(10000), 0) << "a click " << delayMs << " ms after Quit";
+    }
 }
 
 } // namespace
