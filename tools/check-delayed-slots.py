@@ -28,6 +28,10 @@ class TImage:
         if self.data[header:header + 4] != b"PE\0\0":
             fail(f"{path} is no Windows executable")
         sections, optional_size = struct.unpack_from("<H12xH", self.data, header + 6)
+        # The loader takes no more than 96; a larger count is a damaged header, whose "sections"
+        # would be scanned to the end of the file one after another.
+        if sections > 96:
+            fail(f"{path} claims {sections} sections")
         optional = header + 24
         magic = struct.unpack_from("<H", self.data, optional)[0]
         self.wide = magic == 0x20B
@@ -64,8 +68,12 @@ class TImage:
 
     def descriptors(self, dll):
         """The delay-import descriptors (attributes 1, then the DLL name's RVA) that name dll."""
+        scanned = set()  # each place of the file once, whichever sections claim it
         for address, _, raw_size, raw_at, _ in self.sections:
             for offset in range(0, raw_size - 32 + 1, 4):
+                if raw_at + offset in scanned:
+                    continue
+                scanned.add(raw_at + offset)
                 attributes, name = struct.unpack_from("<2I", self.data, raw_at + offset)
                 if attributes != 1 or not self.section_of(name):
                     continue

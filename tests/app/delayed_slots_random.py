@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The delayed-slot check reads an executable it is given: on one cut short or with bytes changed
-at random (seeded, so a failure comes back) it answers with its own error or its verdict, never
-a Python traceback or a wait.
+"""The delayed-slot check reads an executable it is given: on one whose section count is wrong, cut
+short or with bytes changed at random (seeded, so a failure comes back) it answers with its own
+error or its verdict, never a Python traceback or a long wait (ctest bounds the run).
 
     delayed_slots_random.py CHECKER EXE DLL... [--cases N] [--seed S]
 """
@@ -26,7 +26,21 @@ spec.loader.exec_module(checker)
 original = open(arguments.exe, "rb").read()
 generator = random.Random(arguments.seed)
 scratch = f"{arguments.exe}.random"
-for case in range(arguments.cases):
+
+
+def with_section_count(count):
+    """The image with its header's section count changed: the table then reads what follows it."""
+    image = bytearray(original)
+    header = int.from_bytes(image[0x3C:0x40], "little")
+    image[header + 6:header + 8] = count.to_bytes(2, "little")
+    return image
+
+
+def damaged(case):
+    # First the counts that once sent the reader through the file section after section.
+    fixed = [0xFFFF, 0x1111, 97, 96, 0]
+    if case < len(fixed):
+        return with_section_count(fixed[case])
     image = bytearray(original)
     # Mostly the headers and the first pages, where a wrong byte sends the reader elsewhere.
     for _ in range(generator.randrange(1, 24)):
@@ -34,7 +48,11 @@ for case in range(arguments.cases):
         image[at] = generator.randrange(256)
     if generator.random() < 0.4:
         image = image[:generator.randrange(len(image))]
-    open(scratch, "wb").write(image)
+    return image
+
+
+for case in range(arguments.cases):
+    open(scratch, "wb").write(damaged(case))
     sys.argv = ["check-delayed-slots.py", scratch, *arguments.dlls]
     said = io.StringIO()
     try:
