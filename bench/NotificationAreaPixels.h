@@ -31,8 +31,9 @@ private:
     bool Capture();
 
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-    std::unique_ptr<HDC__, TMemoryDcDeleter> FMemory;
+    // The picture is deleted after the DC it is selected into.
     TBitmapHandle FBitmap;
+    std::unique_ptr<HDC__, TMemoryDcDeleter> FMemory;
     void* FBits = nullptr;
     std::vector<std::uint32_t> FBefore, FNow;
 };

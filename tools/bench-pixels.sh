@@ -14,11 +14,14 @@ program=$(realpath "$2")
 runs=${3:-16}
 source tools/build-arch.sh "$build"
 export TONELATCH_ARCH=$build_arch
-source tools/picture-display.sh "$build" 96 79
+# Its own display number; the picture prefix is the other picture scripts' too: run one at a time.
+source tools/picture-display.sh "$build" 96 80
 results=$build/bench/pixels.txt
 : >"$results"
-minimal=$(winepath -w "$build/bench/minimal_tray.exe" 2>/dev/null </dev/null)
-program=$(winepath -w "$program" 2>/dev/null </dev/null)
+minimal=$(winepath -w "$build/bench/minimal_tray.exe" 2>/dev/null </dev/null) ||
+  { echo "bench-pixels: winepath could not name the floor for Wine"; exit 1; }
+program=$(winepath -w "$program" 2>/dev/null </dev/null) ||
+  { echo "bench-pixels: winepath could not name $2 for Wine"; exit 1; }
 probe() { # CLASS PROGRAM [ARGUMENTS]
   wine explorer /desktop=TonelatchBench,1024x768 "$build/bench/startup_probe.exe" --pixels "$1" 0 "${@:2}" \
     </dev/null 2>>"$results.errors" | tr -d '\r'
@@ -44,4 +47,8 @@ for kind in ("minimal", "program"):
     spread = ", ".join(f"{t:.0f}" for t in seen[kind])
     print(f"  {names[kind]:42s} {median[kind]:7.1f} ms   ({spread})")
 print(f"program / floor 1: {median['program'] / median['minimal']:.2f} (aim: 1.05 or less)")
+tried = {kind: sum(1 for line in open(sys.argv[1]) if line.split()[:1] == [kind]) for kind in names}
+for kind in names:
+    if len(seen[kind]) < tried[kind]:
+        print(f"  {names[kind]}: {tried[kind] - len(seen[kind])} of {tried[kind]} runs saw no change (left out)")
 PY
