@@ -6,6 +6,7 @@
 // shell does (the icon's callback message, as a right button released on it) and prints the
 // milliseconds until the menu is on the screen; closes it, and shows the main window the same way
 // (a left click) and prints the milliseconds until it is visible. Ends the program last.
+#include "ProbedProgram.h"
 #include "support/ProcessWindow.h"
 
 #include <windows.h>
@@ -96,10 +97,6 @@ int wmain(int AArgc, wchar_t** AArgv) {
             result = 1;
     }
     std::fflush(stdout);
-    PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EndProbedProgram(process);
     return result;
 }

@@ -11,6 +11,7 @@
 // quit message, so that the program removes its icon itself.
 #include "HostProcess.h"
 #include "NotificationAreaPixels.h"
+#include "ProbedProgram.h"
 #include "support/ProcessWindow.h"
 
 #include <windows.h>
@@ -149,10 +150,6 @@ int wmain(int AArgc, wchar_t** AArgv) {
         }
     }
     std::fflush(stdout);
-    PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EndProbedProgram(process);
     return result;
 }
